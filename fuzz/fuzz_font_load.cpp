@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory_resource>
 #include <string_view>
 
 #include "figlet/DefaultFont.hpp"
+#include "fuzz/bounded_resource.hpp"
 
 namespace {
 
@@ -30,7 +30,8 @@ void checkGlyphs(const figlet::DefaultFont& font) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto font = figlet::DefaultFont::init(std::pmr::new_delete_resource(), text);
+    fuzz_support::BoundedResource memory;
+    auto font = figlet::DefaultFont::init(&memory, text);
     if (!font) return 0;
     checkGlyphs(*font);
     return 0;
