@@ -26,7 +26,10 @@ std::size_t twoDecimals(double value, std::span<char, max_decimal_size> out) noe
     const char* p = sci;
     for (; p != sci_end && *p != 'e'; ++p)
         if (*p != '.') digits[digit_count++] = *p;
-    int exponent = std::atoi(p + 1);
+    int exponent = 0;
+    const char* exponent_text = p + 1;
+    if (exponent_text != sci_end && *exponent_text == '+') ++exponent_text;
+    std::from_chars(exponent_text, sci_end, exponent);
 
     // The digits of value * 100 after rounding at the first cut-off digit. With 0.0 the one
     // digit is "0", which the integer part below drops again.

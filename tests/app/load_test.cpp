@@ -84,6 +84,7 @@ TEST(LoadText, OutOfMemoryAtEveryAllocationReleasesAll) {
         if (!threw) {
             EXPECT_EQ(text, "123.46, 7.50, 100000000000000000000.00");
             EXPECT_EQ(failing.outstanding(), 1u);  // the text itself, handed to the caller
+            failing.deallocate(const_cast<char*>(text.data()), text.size(), 1);
             break;
         }
         EXPECT_EQ(failing.outstanding(), 0u);

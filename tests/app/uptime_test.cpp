@@ -57,6 +57,7 @@ TEST(SecsToTime, OutOfMemoryAtEveryAllocationReleasesAll) {
         if (text) {
             EXPECT_EQ(*text, "2 weeks, 2 days, 2 hours, 2 minutes");
             EXPECT_EQ(failing.outstanding(), 1u);  // the text, which now belongs to the caller
+            failing.deallocate(const_cast<char*>(text->data()), text->size(), 1);
             break;
         }
         EXPECT_EQ(text.error().name, "OutOfMemory");
