@@ -31,9 +31,9 @@ public:
     // The text driver's handle on this font; the font must stay where it is while it is used.
     Formatter formatter() const noexcept;
 
-    // Lookup behind the Formatter: `ptr` is a `const DefaultFont*`. The rows stay the font's.
-    static std::optional<std::span<const std::string_view>> getChar(const void* ptr,
-                                                                    std::int32_t code) noexcept;
+    // Lookup behind the Formatter: `ptr` is a `const DefaultFont*`. The glyph's `height` rows,
+    // which stay the font's; empty when the code has no glyph (a glyph has at least one row).
+    static std::span<const std::string_view> getChar(const void* ptr, std::int32_t code) noexcept;
 
     // Releases every row array and the table; the font is empty afterwards.
     void deinit() noexcept;
@@ -60,8 +60,7 @@ private:
     std::pmr::unordered_map<std::int32_t, std::string_view*> other_;
 };
 
-inline std::optional<std::span<const std::string_view>> DefaultFont::getChar(const void* ptr,
-                                                                             std::int32_t code) noexcept {
+inline std::span<const std::string_view> DefaultFont::getChar(const void* ptr, std::int32_t code) noexcept {
     const auto* font = static_cast<const DefaultFont*>(ptr);
     const std::string_view* rows = nullptr;
     if (static_cast<std::uint32_t>(code) < font->direct_.size()) {
@@ -70,8 +69,8 @@ inline std::optional<std::span<const std::string_view>> DefaultFont::getChar(con
         const auto found = font->other_.find(code);
         if (found != font->other_.end()) rows = found->second;
     }
-    if (rows == nullptr) return std::nullopt;
-    return std::span<const std::string_view>(rows, font->headers.height);
+    if (rows == nullptr) return {};
+    return {rows, font->headers.height};
 }
 
 }  // namespace figlet

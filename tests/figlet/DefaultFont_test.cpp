@@ -18,13 +18,13 @@ TEST(DefaultFont, LoadsTheBuiltInFont) {
             SCOPED_TRACE(code);
             const bool defined = (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
             const auto rows = DefaultFont::getChar(&*font, code);
-            ASSERT_EQ(rows.has_value(), defined);
+            ASSERT_EQ(!rows.empty(), defined);
             if (!defined) continue;
-            ASSERT_EQ(rows->size(), 5u);
-            const std::size_t width = (*rows)[0].size();
+            ASSERT_EQ(rows.size(), 5u);
+            const std::size_t width = rows[0].size();
             EXPECT_GE(width, 2u);
             EXPECT_LE(width, 11u);
-            for (const std::string_view row : *rows) EXPECT_EQ(row.size(), width);
+            for (const std::string_view row : rows) EXPECT_EQ(row.size(), width);
         }
     }
     EXPECT_EQ(memory.outstanding(), 0u);
