@@ -19,7 +19,7 @@ namespace {
 class OwnedText {
 public:
     OwnedText(util::expected<std::string_view, Error> result, std::pmr::memory_resource* memory)
-        : result_(std::move(result)), memory_(memory) {}
+        : result_(result), memory_(memory) {}
     OwnedText(const OwnedText&) = delete;
     OwnedText& operator=(const OwnedText&) = delete;
     ~OwnedText() {
@@ -40,7 +40,7 @@ OwnedText runOn(std::pmr::memory_resource* memory, Operation operation) {
     std::pmr::memory_resource* const previous = setGpa(memory);
     auto result = operation();
     setGpa(previous);
-    return OwnedText(std::move(result), memory);
+    return OwnedText(result, memory);
 }
 
 bool isOutOfMemory(const Error& error) { return error.name == "OutOfMemory"; }
