@@ -92,14 +92,18 @@ TEST(DefaultFont, LoadsFontsThatEndAtTheRightPlace) {
 }
 
 TEST(DefaultFont, CodeTagsAndRedefinitions) {
-    const std::string text = font(
+    constexpr std::string_view first_records =
         "0x41 LATIN CAPITAL LETTER A\nA1#\nA2##\n"
         "012\nt1#\nt2##\n"
         "-2 negative\nn1#\nn2##\n"
-        "0X20ac\ne1#\ne2##\n"
+        "0X20ac\ne1#\ne2##\n";
+    constexpr std::string_view redefinitions =
         "8364 again\nE1#\nE2##\n"
-        "65\nB1#\nB2##\n");
+        "65\nB1#\nB2##\n";
+    const std::string text = font(std::string(first_records) + std::string(redefinitions));
+    const std::string text_without = font(first_records);
     test_support::CountingResource memory;
+    test_support::CountingResource memory_without;
     {
         const auto f = DefaultFont::init(&memory, text);
         ASSERT_TRUE(f.has_value()) << errorName(f.error());
@@ -112,9 +116,13 @@ TEST(DefaultFont, CodeTagsAndRedefinitions) {
         EXPECT_EQ(rowsOf(*f, 0x20AC), (Rows{"E1", "E2"}));
         EXPECT_TRUE(rowsOf(*f, 0).empty());
         EXPECT_TRUE(rowsOf(*f, 0x20AD).empty());
-        // Replaced row arrays were released at once: what is left is the table's.
-        std::size_t arrays_left = memory.outstanding();
-        EXPECT_GE(arrays_left, 105u);
+
+        // A replaced row array is released at once: the font holds what it would hold without
+        // the redefinitions.
+        const auto without = DefaultFont::init(&memory_without, text_without);
+        ASSERT_TRUE(without.has_value());
+        EXPECT_EQ(memory.bytesOutstanding(), memory_without.bytesOutstanding());
+        EXPECT_EQ(memory.outstanding(), memory_without.outstanding());
     }
     EXPECT_EQ(memory.outstanding(), 0u);
 }
