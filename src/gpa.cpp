@@ -38,14 +38,14 @@ void* PageResource::do_allocate(std::size_t bytes, std::size_t alignment) {
     if (alignment <= page) return p;
 
     // Alignment beyond a page: keep the aligned pages, hand back the rest on both sides.
-    auto start = reinterpret_cast<std::uintptr_t>(p);
-    std::uintptr_t aligned = (start + alignment - 1) & ~(static_cast<std::uintptr_t>(alignment) - 1);
-    std::size_t head = aligned - start;
-    std::size_t keep = mappedSize(bytes, page);
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::size_t head = (alignment - start % alignment) % alignment;
+    const std::size_t keep = mappedSize(bytes, page);
+    const std::size_t tail = length - head - keep;
+    char* const aligned = static_cast<char*>(p) + head;
     if (head != 0) munmap(p, head);
-    std::size_t tail = length - head - keep;
-    if (tail != 0) munmap(reinterpret_cast<void*>(aligned + keep), tail);
-    return reinterpret_cast<void*>(aligned);
+    if (tail != 0) munmap(aligned + keep, tail);
+    return aligned;
 }
 
 void PageResource::do_deallocate(void* p, std::size_t bytes, std::size_t alignment) {

@@ -22,6 +22,15 @@ private:
 extern PageResource page_resource;
 
 // Constant-initialised: usable from any start-up code, no initialisation order to mind.
-inline std::pmr::memory_resource* const gpa = &page_resource;
+// Only tests replace it (setGpa), to run the application's code on a counting or failing
+// resource; code reads it at each use and never keeps a copy.
+inline constinit std::pmr::memory_resource* gpa = &page_resource;
+
+// Puts `resource` in place of the process-wide allocator; returns the one it replaces.
+inline std::pmr::memory_resource* setGpa(std::pmr::memory_resource* resource) noexcept {
+    std::pmr::memory_resource* previous = gpa;
+    gpa = resource;
+    return previous;
+}
 
 }  // namespace app
