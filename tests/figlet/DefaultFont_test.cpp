@@ -186,6 +186,11 @@ TEST(DefaultFont, ReportsTheFirstDefect) {
         {"flf2a$ 2 1 4 0 1\ncomment", Error::InvalidHeight},
         {"flf2a$ 2 1 4 0 1\ncomment\n", Error::InvalidEndmark},
         {std::string(header) + "ab#\n\n" + required(101), Error::InvalidEndmark},
+        // A huge height is no reason to take huge memory: the text cannot hold such a glyph.
+        {"flf2a$ 1152921504606846977 1 1 0 0\n", Error::InvalidEndmark},
+        {"flf2a$ 1099511627776 1 1 0 0\nx@\n", Error::InvalidEndmark},
+        {"flf2a$ 18446744073709551615 1 1 0 0\nx@", Error::InvalidHeight},
+        {"flf2a$ 18446744073709551615 1 1 0 0", Error::InvalidHeight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text.substr(c.text.size() < 24 ? 0 : c.text.size() - 24)));
