@@ -18,11 +18,11 @@ void require(bool condition) {
 void checkGlyphs(const figlet::DefaultFont& font) {
     for (std::int32_t code = -1; code <= 0x3000; ++code) {
         const auto rows = figlet::DefaultFont::getChar(&font, code);
-        if (!rows) continue;
-        require(rows->size() == font.headers.height);
-        const std::size_t width = rows->front().size();
+        if (rows.empty()) continue;
+        require(rows.size() == font.headers.height);
+        const std::size_t width = rows.front().size();
         require(width <= font.headers.max_length);
-        for (const std::string_view row : *rows) require(row.size() == width);
+        for (const std::string_view row : rows) require(row.size() == width);
     }
 }
 
