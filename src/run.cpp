@@ -1,0 +1,55 @@
+#include "src/formatters/init.hpp"
+#include "src/main.hpp"
+#include "src/modules/init.hpp"
+
+namespace app::main {
+
+namespace {
+
+template <class Row>
+const Row* lookup(std::span<const Row* const> table, std::string_view name) noexcept {
+    for (const Row* row : table)
+        if (row->name == name) return row;
+    return nullptr;
+}
+
+}  // namespace
+
+util::expected<void, Error> printEntries(std::span<const Entry> entries, output::Writer& out) {
+    for (const Entry& entry : entries) {
+        const module* mod = lookup(modules::init::modules, entry.m);
+        if (mod == nullptr) return fail(AppError::UnknownModule);
+        // A formatter name that matches no row leaves the text as the module gives it.
+        const formatter* format = entry.f ? lookup(formatters::init::formatters, *entry.f) : nullptr;
+
+        auto text = mod->callback();
+        if (!text) return passOn(text.error());
+        if (format != nullptr) {
+            text = format->callback(*text);
+            if (!text) return passOn(text.error());
+        }
+        // The texts are not released: they live until the process ends.
+        for (std::string_view piece : {format != nullptr ? std::string_view() : mod->prefix, *text,
+                                       std::string_view("\n")}) {
+            auto written = out.write(piece);
+            if (!written) return passOn(written.error());
+        }
+    }
+    return {};
+}
+
+}  // namespace app::main
+
+// PLACEHOLDER until the reader lands.
+namespace app::main {
+util::expected<void, Error> main(std::span<const char* const> args) {
+    (void)args;
+    static const Entry entries[] = {{"hostname", "fig"}, {"distro", {}}, {"kernel", {}}, {"load", {}}, {"uptime", {}}};
+    output::Writer out(1);
+    auto printed = printEntries(entries, out);
+    auto flushed = out.flush();
+    if (!printed) return passOn(printed.error());
+    if (!flushed) return passOn(flushed.error());
+    return {};
+}
+}  // namespace app::main
