@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +41,10 @@ Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::c
     EXPECT_EQ(pipe(out_pipe), 0);
     EXPECT_EQ(pipe(err_pipe), 0);
     if (mode == Stdout::closed_pipe) close(out_pipe[0]);
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int out_fd = mode == Stdout::full_device ? open("/dev/full", O_WRONLY) : out_pipe[1];
@@ -49,9 +52,6 @@ Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::c
         dup2(err_pipe[1], 2);
         // The child starts with SIGPIPE at its default, as from a login shell.
         signal(SIGPIPE, SIG_DFL);
-        std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
@@ -89,16 +89,57 @@ std::string kernelRelease() {
 }
 
 std::string distroName() {
-    std::string contents = readFile("/etc/os-release");
-    std::smatch match;
-    if (!std::regex_search(contents, match, std::regex("(^|\n)NAME=([^\n]*)"))) return "Unknown OS";
-    std::string value = match[2];
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    return value;
+    std::istringstream lines(readFile("/etc/os-release"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("NAME=", 0) != 0) continue;
+        std::string value = line.substr(5);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return "Unknown OS";
 }
 
-const char* const load_line = R"(Load: -?\d+\.\d\d, -?\d+\.\d\d, -?\d+\.\d\d\n)";
-const char* const uptime_line = R"(Uptime: [0-9a-z, ]+\n)";
+// "Load: " and three numbers with two decimals, separated by ", ".
+bool isLoadRecord(std::string_view line) {
+    if (!line.starts_with("Load: ")) return false;
+    line.remove_prefix(6);
+    for (int i = 0; i < 3; ++i) {
+        if (i != 0) {
+            if (!line.starts_with(", ")) return false;
+            line.remove_prefix(2);
+        }
+        std::size_t point = line.find('.');
+        if (point == 0 || point == std::string_view::npos || line.size() < point + 3) return false;
+        for (std::size_t j = 0; j < point + 3; ++j)
+            if (j != point && (line[j] < '0' || line[j] > '9')) return false;
+        line.remove_prefix(point + 3);
+    }
+    return line.empty();
+}
+
+// "Uptime: " and the wording: digits, lower-case letters, commas and blanks.
+bool isUptimeRecord(std::string_view line) {
+    if (!line.starts_with("Uptime: ") || line.size() == 8) return false;
+    for (char c : line.substr(8))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == ',' || c == ' ')) return false;
+    return true;
+}
+
+// What follows the fixed records: a load record, then `uptime`, or any uptime record when empty.
+void expectLoadAndUptime(std::string_view rest, std::string_view uptime = {}) {
+    std::size_t end = rest.find('\n');
+    ASSERT_NE(end, std::string_view::npos) << rest;
+    EXPECT_TRUE(isLoadRecord(rest.substr(0, end))) << rest;
+    rest.remove_prefix(end + 1);
+    ASSERT_TRUE(rest.ends_with("\n")) << rest;
+    rest.remove_suffix(1);
+    if (uptime.empty()) {
+        EXPECT_TRUE(isUptimeRecord(rest)) << rest;
+    } else {
+        EXPECT_EQ(rest, uptime);
+    }
+}
 
 // The default run on this machine's own files; load and uptime change from run to run.
 void expectDefaultRun(const Outcome& run) {
@@ -107,8 +148,24 @@ void expectDefaultRun(const Outcome& run) {
     std::string head = hostnameRecord(readFile("/etc/hostname")) + "Distro: " + distroName() + "\n" +
                        "Kernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.out.substr(0, head.size()), head);
-    EXPECT_TRUE(std::regex_match(run.out.substr(head.size()), std::regex(std::string(load_line) + uptime_line)))
-        << run.out;
+    expectLoadAndUptime(std::string_view(run.out).substr(head.size()));
+}
+
+// "error: NAME" and at least one place in the source tree.
+void expectReport(std::string_view report, std::string_view name) {
+    std::string first = "error: " + std::string(name) + "\n";
+    ASSERT_TRUE(report.starts_with(first)) << report;
+    report.remove_prefix(first.size());
+    ASSERT_FALSE(report.empty());
+    while (!report.empty()) {
+        std::size_t end = report.find('\n');
+        ASSERT_NE(end, std::string_view::npos) << report;
+        std::string_view place = report.substr(0, end);
+        EXPECT_TRUE(place.starts_with("    at src/") && place.find(".cpp:") != std::string_view::npos &&
+                    place.find(" in ") != std::string_view::npos)
+            << place;
+        report.remove_prefix(end + 1);
+    }
 }
 
 TEST(Program, DefaultRun) {
@@ -174,9 +231,7 @@ TEST(Program, ErrorEndsTheRunAfterEarlierRecords) {
     EXPECT_EQ(run.status, 1);
     std::string kernel = "Kernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.err.substr(0, 2 * kernel.size()), kernel + kernel);
-    std::string report = run.err.substr(2 * kernel.size());
-    EXPECT_TRUE(std::regex_match(report, std::regex("error: UnknownModule\n(    at src/[a-z_/]+\\.cpp:\\d+ in \\w+\n)+")))
-        << report;
+    expectReport(std::string_view(run.err).substr(2 * kernel.size()), "UnknownModule");
 }
 
 TEST(Program, OutputThatCannotBeWrittenIsAnError) {
@@ -200,7 +255,7 @@ TEST(Program, OutputThatCannotBeWrittenIsAnError) {
         SCOPED_TRACE(c.what);
         Outcome run = runProgram(c.args, c.mode);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err.substr(0, 20), "error: WriteFailed\n ");
+        expectReport(run.err, "WriteFailed");
     }
 }
 
@@ -220,7 +275,7 @@ protected:
         int i = 0;
         for (const auto& [contents, target] : files) {
             std::string fixture = dir_.write("file" + std::to_string(i++), contents);
-            script += "mount --bind '" + fixture + "' '" + target + "' || exit 99; ";
+            script.append("mount --bind '").append(fixture).append("' '").append(target).append("' || exit 99; ");
         }
         script += "exec \"$0\" \"$@\"";
         std::vector<std::string> argv{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, SYSBANNER_BINARY};
@@ -241,8 +296,7 @@ TEST_F(ChosenSystemFiles, DefaultRunOnKnownFiles) {
     EXPECT_EQ(run.err, "");
     std::string head = hostnameRecord("box\n") + "Distro: Chosen Linux\nKernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.out.substr(0, head.size()), head);
-    EXPECT_TRUE(std::regex_match(run.out.substr(head.size()), std::regex(std::string(load_line) + "Uptime: 1 hour, 2 minutes\n")))
-        << run.out;
+    expectLoadAndUptime(std::string_view(run.out).substr(head.size()), "Uptime: 1 hour, 2 minutes");
 }
 
 TEST_F(ChosenSystemFiles, ModuleRecords) {
@@ -289,14 +343,14 @@ TEST_F(ChosenSystemFiles, FailingModuleEndsTheRun) {
         Outcome run = runWith({{c.contents, c.target}}, {config});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, kernel + kernel);
-        EXPECT_EQ(run.err.substr(0, 8 + c.error.size()), "error: " + c.error + "\n");
+        expectReport(run.err, c.error);
     }
 
     std::string too_big = "NAME=x\n" + std::string(1100, '#');
     Outcome run = runWith({{too_big, "/etc/os-release"}}, {dir_.write("d.toml", "entries = [{m=\"kernel\"},{m=\"distro\"}]\n")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kernel);
-    EXPECT_EQ(run.err.substr(0, 18), "error: FileTooBig\n");
+    expectReport(run.err, "FileTooBig");
 }
 
 }  // namespace
