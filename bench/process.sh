@@ -37,7 +37,10 @@ status=0
 
 # 1. Instructions.
 if command -v valgrind >/dev/null; then
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$binary" >/dev/null 2>"$work/valgrind.log"
+    if ! valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$binary" >/dev/null 2>"$work/valgrind.log"; then
+        echo "warning: the default run did not succeed; its figures measure a failing run" >&2
+        grep -v '^==' "$work/valgrind.log" >&2 || true
+    fi
     instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind.log")
     verdict=within
     if [ "$instructions" -gt 400000 ]; then verdict=OVER; status=1; fi
@@ -48,8 +51,8 @@ fi
 
 # 2. Wall time against /bin/true, measured side by side.
 if command -v hyperfine >/dev/null; then
-    hyperfine --shell=none --warmup 200 --runs "$runs" --output=null \
-        --export-json "$work/times.json" /bin/true "$binary" >/dev/null
+    hyperfine --shell=none --warmup 200 --runs "$runs" --output=null --ignore-failure \
+        --export-json "$work/times.json" /bin/true "$binary" >/dev/null 2>"$work/hyperfine.log"
     read -r true_us ours_us < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
