@@ -76,8 +76,8 @@ constexpr std::optional<T> parse(std::string_view text, BaseMode mode) noexcept 
     // Accumulate in the widest type of the same signedness, so that narrow targets need no
     // care about integer promotion; the range checks are against the target's own bounds.
     using W = std::conditional_t<std::is_signed_v<T>, std::intmax_t, std::uintmax_t>;
-    constexpr W wmin = static_cast<W>(R::min);
     constexpr W wmax = static_cast<W>(R::max);
+    constexpr W wmin = std::is_signed_v<T> ? -wmax - 1 : W{0};
     W value = 0;
     for (const char c : text) {
         if (c == '_') continue;

@@ -18,6 +18,15 @@ util::expected<Table*, Error> newTable(parser::Context& ctx) { return Table::cre
 
 }  // namespace
 
+void deinitTableRecursively(Table& table) noexcept {
+    std::pmr::memory_resource* alloc = table.allocator();
+    for (const Table::Entry& entry : table) {
+        parser::releaseText(alloc, entry.key());
+        entry.value.deinit(alloc);
+    }
+    table.releaseStorage();
+}
+
 util::expected<Table, Error> parseRootTable(parser::Context& ctx) {
     Table root(ctx.alloc);
     auto content = parseTableContent(ctx, root);

@@ -38,6 +38,8 @@ public:
                  !std::is_same_v<std::remove_cvref_t<U>, unexpected<E>> &&
                  !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t> &&
                  std::is_constructible_v<T, U>)
+    // The constraint keeps expected itself out; clang-tidy 14 only sees enable_if, not requires.
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     constexpr expected(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
 
     template <class G>

@@ -19,7 +19,7 @@ public:
     std::size_t outstanding() const { return allocations_ - deallocations_; }
     std::size_t bytesOutstanding() const { return bytes_; }
 
-private:
+protected:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         void* p = upstream_->allocate(bytes, alignment);
         ++allocations_;

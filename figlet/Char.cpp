@@ -1,0 +1,169 @@
+#include "figlet/Char.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace figlet {
+
+namespace {
+
+// Stands in for the bytes of every empty row of a copied block, so that no allocation is taken
+// for one; never written, since an empty row has no byte to write.
+char empty_row[1] = {};
+
+}  // namespace
+
+Char::Char(Char&& other) noexcept
+    : resource_(std::exchange(other.resource_, nullptr)),
+      lines_(std::exchange(other.lines_, nullptr)),
+      height_(std::exchange(other.height_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+Char& Char::operator=(Char&& other) noexcept {
+    if (this != &other) {
+        deinitAndFreeLines();
+        resource_ = std::exchange(other.resource_, nullptr);
+        lines_ = std::exchange(other.lines_, nullptr);
+        height_ = std::exchange(other.height_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+Char Char::init(std::span<const std::string_view> lines) noexcept {
+    // A wrapped block never writes through this pointer.
+    return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
+}
+
+char* Char::allocRow(std::pmr::memory_resource* alloc, std::size_t size) {
+    if (size == 0) return empty_row;
+    return static_cast<char*>(alloc->allocate(size, 1));
+}
+
+void Char::freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept {
+    if (!row.empty()) alloc->deallocate(const_cast<char*>(row.data()), row.size(), 1);
+}
+
+util::expected<Char, Error> Char::new_(std::pmr::memory_resource* alloc,
+                                       std::span<const std::string_view> lines) noexcept {
+    try {
+        Char block(alloc, nullptr, 0, 0);
+        if (!lines.empty()) block.growTo(lines.size());
+        for (const std::string_view line : lines) {
+            char* row = allocRow(alloc, line.size());
+            if (!line.empty()) std::memcpy(row, line.data(), line.size());
+            block.lines_[block.height_++] = std::string_view(row, line.size());
+        }
+        return block;
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+}
+
+util::expected<Char, Error> Char::copy(std::pmr::memory_resource* alloc) const noexcept {
+    return new_(alloc, lines());
+}
+
+void Char::replaceHardblank(char hardblank) noexcept {
+    if (hardblank == ' ') return;
+    for (std::size_t i = 0; i < height_; ++i) {
+        for (char& c : mutableRow(i)) {
+            if (c == hardblank) c = ' ';
+        }
+    }
+}
+
+util::expected<void, Error> Char::align(Options::Alignment alignment, std::size_t max_line_width) noexcept {
+    const std::size_t w = width();
+    std::size_t pad = 0;
+    switch (alignment) {
+        case Options::Alignment::left:
+            return {};
+        case Options::Alignment::center:
+            pad = (max_line_width - w) / 2;
+            break;
+        case Options::Alignment::right:
+            pad = max_line_width - w;
+            break;
+    }
+    try {
+        for (std::size_t i = 0; i < height_; ++i) {
+            const std::string_view old = lines_[i];
+            char* row = allocRow(resource_, pad + old.size());
+            std::memset(row, ' ', pad);
+            if (!old.empty()) std::memcpy(row + pad, old.data(), old.size());
+            replaceRow(i, std::string_view(row, pad + old.size()));
+        }
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+    return {};
+}
+
+std::span<char> Char::mutableRow(std::size_t index) noexcept {
+    // Rows of a copied block were allocated writable by this block.
+    return {const_cast<char*>(lines_[index].data()), lines_[index].size()};
+}
+
+void Char::replaceRow(std::size_t index, std::string_view row) noexcept {
+    freeRow(resource_, lines_[index]);
+    lines_[index] = row;
+}
+
+void Char::growTo(std::size_t capacity) {
+    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view)) throw std::bad_alloc();
+    auto* grown = static_cast<std::string_view*>(
+        resource_->allocate(capacity * sizeof(std::string_view), alignof(std::string_view)));
+    for (std::size_t i = 0; i < height_; ++i) new (grown + i) std::string_view(lines_[i]);
+    if (lines_ != nullptr) {
+        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view), alignof(std::string_view));
+    }
+    lines_ = grown;
+    capacity_ = capacity;
+}
+
+void Char::reserveRows(std::size_t extra) {
+    if (capacity_ - height_ >= extra) return;
+    if (extra > std::numeric_limits<std::size_t>::max() - height_) throw std::bad_alloc();
+    growTo(std::max(height_ + extra, 2 * capacity_));
+}
+
+void Char::appendRow(std::string_view row) {
+    if (height_ == capacity_) {
+        try {
+            growTo(capacity_ == 0 ? 4 : capacity_ * 2);
+        } catch (...) {
+            freeRow(resource_, row);
+            throw;
+        }
+    }
+    lines_[height_++] = row;
+}
+
+void Char::freeLines() noexcept {
+    if (resource_ == nullptr) return;
+    for (std::size_t i = 0; i < height_; ++i) {
+        freeRow(resource_, lines_[i]);
+        lines_[i] = std::string_view();
+    }
+}
+
+void Char::deinit() noexcept {
+    if (resource_ != nullptr && lines_ != nullptr) {
+        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view), alignof(std::string_view));
+    }
+    resource_ = nullptr;
+    lines_ = nullptr;
+    height_ = 0;
+    capacity_ = 0;
+}
+
+void Char::deinitAndFreeLines() noexcept {
+    freeLines();
+    deinit();
+}
+
+}  // namespace figlet

@@ -1,0 +1,95 @@
+#pragma once
+
+// A block of rows of text: one glyph as the font defines it, or anything composed from glyphs.
+// Widths count bytes. A block is either
+//   - wrapped (Char::init): a view of rows it does not own, such as a font glyph's; never
+//     changed and never released through the block; or
+//   - copied (Char::new_, Char::copy): it owns its row array and every row, all from one memory
+//     resource, and releases them when destroyed. Only such blocks are changed.
+
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+#include <string_view>
+
+#include "figlet/Options.hpp"
+#include "figlet/error.hpp"
+#include "util/expected.hpp"
+
+namespace figlet {
+
+class Char {
+public:
+    // An empty wrapped block.
+    Char() noexcept = default;
+    Char(Char&& other) noexcept;
+    Char& operator=(Char&& other) noexcept;
+    Char(const Char&) = delete;
+    Char& operator=(const Char&) = delete;
+    ~Char() { deinitAndFreeLines(); }
+
+    // Wraps `lines` without copying; they must outlive the block.
+    static Char init(std::span<const std::string_view> lines) noexcept;
+    // An owned deep copy of `lines`: a row array of exactly lines.size() rows.
+    static util::expected<Char, Error> new_(std::pmr::memory_resource* alloc,
+                                            std::span<const std::string_view> lines) noexcept;
+    util::expected<Char, Error> copy(std::pmr::memory_resource* alloc) const noexcept;
+
+    std::span<const std::string_view> lines() const noexcept { return {lines_, height_}; }
+    std::size_t height() const noexcept { return height_; }
+    // The length of the last row (0 for a block without rows).
+    std::size_t width() const noexcept { return height_ == 0 ? 0 : lines_[height_ - 1].size(); }
+    bool owned() const noexcept { return resource_ != nullptr; }
+    // The resource of a copied block; null for a wrapped one.
+    std::pmr::memory_resource* resource() const noexcept { return resource_; }
+
+    // Copied blocks only: every byte equal to `hardblank` becomes a space.
+    void replaceHardblank(char hardblank) noexcept;
+    // Copied blocks only, every row `width()` bytes, width() <= max_line_width: shifts every row
+    // right by one number of spaces. `left` touches nothing. On OutOfMemory the rows done so far
+    // stay shifted and the block stays whole.
+    util::expected<void, Error> align(Options::Alignment alignment, std::size_t max_line_width) noexcept;
+
+    // Releases every row; the row array stays, holding empty rows.
+    void freeLines() noexcept;
+    // Releases the row array only; the rows are left to whoever else holds them. The block is
+    // empty afterwards.
+    void deinit() noexcept;
+    // Releases the rows and the row array; the block is empty afterwards.
+    void deinitAndFreeLines() noexcept;
+
+    // Building blocks for composition, on copied blocks.
+
+    // A row buffer of `size` bytes from `alloc` (none is taken for an empty row). Throws
+    // std::bad_alloc.
+    static char* allocRow(std::pmr::memory_resource* alloc, std::size_t size);
+    static void freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept;
+    // The rows, writable in place.
+    std::span<char> mutableRow(std::size_t index) noexcept;
+    // Puts `row` (from allocRow on this block's resource) in place of row `index` and releases
+    // the old one.
+    void replaceRow(std::size_t index, std::string_view row) noexcept;
+    // Makes room for `extra` more rows, growing the array at least twofold when it must grow, so
+    // that stacking line after line stays linear. Throws std::bad_alloc, leaving the block as it
+    // was.
+    void reserveRows(std::size_t extra);
+    // Appends `row` (from allocRow on this block's resource); the block owns it in every case:
+    // when growing the array throws std::bad_alloc, the row is released before the exception
+    // leaves.
+    void appendRow(std::string_view row);
+
+private:
+    Char(std::pmr::memory_resource* resource, std::string_view* lines, std::size_t height,
+         std::size_t capacity) noexcept
+        : resource_(resource), lines_(lines), height_(height), capacity_(capacity) {}
+    void growTo(std::size_t capacity);
+
+    // Null for a wrapped block.
+    std::pmr::memory_resource* resource_ = nullptr;
+    // Writable only when owned: a wrapped block points at rows it must not change.
+    std::string_view* lines_ = nullptr;
+    std::size_t height_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace figlet

@@ -1,0 +1,52 @@
+#include "src/output.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace app::output {
+
+util::expected<void, Error> Writer::writeOut(std::string_view& piece) noexcept {
+    struct iovec parts[2];
+    int count = 0;
+    if (size_ != 0) parts[count++] = {buffer_, size_};
+    if (!piece.empty()) parts[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    ssize_t written;
+    do {
+        written = writev_(fd_, parts, count);
+    } while (written < 0 && errno == EINTR);
+    // No progress on a non-empty request would loop for ever; it counts as a failure.
+    if (written <= 0) return fail(AppError::WriteFailed);
+    auto accepted = static_cast<std::size_t>(written);
+    if (accepted < size_) {
+        std::memmove(buffer_, buffer_ + accepted, size_ - accepted);
+        size_ -= accepted;
+    } else {
+        piece.remove_prefix(accepted - size_);
+        size_ = 0;
+    }
+    return {};
+}
+
+util::expected<void, Error> Writer::write(std::string_view piece) noexcept {
+    while (!piece.empty()) {
+        if (piece.size() <= capacity - size_) {
+            std::memcpy(buffer_ + size_, piece.data(), piece.size());
+            size_ += piece.size();
+            return {};
+        }
+        auto written = writeOut(piece);
+        if (!written) return passOn(written.error());
+    }
+    return {};
+}
+
+util::expected<void, Error> Writer::flush() noexcept {
+    std::string_view nothing;
+    while (size_ != 0) {
+        auto written = writeOut(nothing);
+        if (!written) return passOn(written.error());
+    }
+    return {};
+}
+
+}  // namespace app::output
