@@ -102,7 +102,10 @@ inline void renderValue(std::string& out, const toml::value::Value& value) {
                           unsigned{dt.time.hour}, unsigned{dt.time.minute},
                           unsigned{dt.time.second}, unsigned{dt.time.nanosecond});
             out += buffer;
-            if (dt.offset_minutes) out += "@" + std::to_string(*dt.offset_minutes);
+            if (dt.offset_minutes) {
+                out += '@';
+                out += std::to_string(*dt.offset_minutes);
+            }
             return;
         }
         case Kind::array: {

@@ -120,7 +120,12 @@ TEST(Tables, LongPathsNeedNoRecursion) {
         EXPECT_EQ(chainDepth(*doc.root), links - 1);
     }
     {
-        Document doc("[" + longKey(links) + "]\nx = 1\n[[" + longKey(links) + "]]\n");
+        std::string text = "[";
+        text += longKey(links);
+        text += "]\nx = 1\n[[";
+        text += longKey(links);
+        text += "]]\n";
+        Document doc(text);
         ASSERT_TRUE(doc.root.has_value()) << doc.rendered();
         EXPECT_EQ(chainDepth(*doc.root), links);
     }
