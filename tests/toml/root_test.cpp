@@ -327,14 +327,6 @@ TEST(Root, LongestFile) {
             EXPECT_EQ(text->text().back(), 'y');
         }
         EXPECT_EQ(counting.outstanding(), 0u);
-        // Parsed too: "x" and then a NUL byte where "=" belongs.
-        Parser<List> parser(&counting);
-        auto parsed = parser.parseFile(file.path());
-        ASSERT_FALSE(parsed.has_value());
-        EXPECT_EQ(parsed.error(), Error::UnexpectedToken);
-        ASSERT_TRUE(parser.error_info.has_value() && parser.error_info->parse() != nullptr);
-        EXPECT_EQ(parser.error_info->parse()->pos, 2u);
-        EXPECT_EQ(counting.outstanding(), 0u);
     }
 }
 

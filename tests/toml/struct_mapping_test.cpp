@@ -64,9 +64,11 @@ std::string renderPath(const toml::struct_mapping::FieldPath& path) {
 }
 
 // Decodes the document straight from its tree, so the path can be read from the context.
-template <class R>
-std::string decode(std::string_view text, R& record) {
+// `describe` looks at the record while its arena lives.
+template <class R, class Describe>
+std::string decode(std::string_view text, Describe describe) {
     test_document::Document doc(text);
+    R record;
     if (!doc.root) return doc.rendered();
     toml::struct_mapping::Context ctx(doc.arena.resource());
     auto decoded = toml::struct_mapping::intoStruct(ctx, record, *doc.root);
@@ -74,11 +76,13 @@ std::string decode(std::string_view text, R& record) {
         return std::string(toml::errorName(decoded.error())) + " path " + renderPath(ctx.field_path);
     }
     if (!ctx.field_path.empty()) return "path left: " + renderPath(ctx.field_path);
-    return "ok";
+    std::string out = "ok";
+    out += describe(record);
+    return out;
 }
 
 std::string renderList(const List& list) {
-    std::string out;
+    std::string out = " ";
     for (const auto& item : list.entries) {
         out += '[';
         out += item.m;
@@ -117,38 +121,38 @@ TEST(StructMapping, Sequences) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        List list;
-        std::string outcome = decode(c.text, list);
-        if (outcome == "ok") {
-            outcome += ' ';
-            outcome += renderList(list);
-        }
-        EXPECT_EQ(outcome, c.expected);
+        EXPECT_EQ(decode<List>(c.text, renderList), c.expected);
     }
 }
 
 TEST(StructMapping, NestedRecords) {
     const Case cases[] = {
-        {"[inner]\nname = \"n\"\n", "ok"},
+        {"more = []\n[inner]\nname = \"n\"\n", "ok"},
         {"title = \"t\"\ninner = { name = \"n\" }\nmore = [{ name = \"a\" }]", "ok"},
         {"inner = 1", "InvalidValueType path inner"},
         {"[inner]\nx = 1\n", "MissingRequiredField path inner.name"},
+        {"[inner]\nname = \"n\"\n", "MissingRequiredField path more"},
         {"inner = { name = [] }", "InvalidValueType path inner.name"},
         {"title = 1\ninner = { name = \"n\" }", "InvalidValueType path title"},
         {"inner = { name = \"n\" }\nmore = [{ name = 2 }]", "InvalidValueType path more.name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Outer outer;
-        EXPECT_EQ(decode(c.text, outer).substr(0, c.expected.size()), c.expected);
+        EXPECT_EQ(decode<Outer>(c.text, [](const Outer&) { return ""; }), c.expected);
     }
 
-    Outer outer;
-    ASSERT_EQ(decode("inner.name = \"n\"\nmore = [{name = \"a\"}, {name = \"b\"}]", outer), "ok");
-    EXPECT_FALSE(outer.title.has_value());
-    EXPECT_EQ(outer.inner.name, "n");
-    ASSERT_EQ(outer.more.size(), 2u);
-    EXPECT_EQ(outer.more[1].name, "b");
+    const auto describe = [](const Outer& outer) {
+        std::string out = outer.title ? " title" : " no title";
+        out += " inner=";
+        out += outer.inner.name;
+        for (const auto& more : outer.more) {
+            out += ' ';
+            out += more.name;
+        }
+        return out;
+    };
+    EXPECT_EQ(decode<Outer>("inner.name = \"n\"\nmore = [{name = \"a\"}, {name = \"b\"}]", describe),
+              "ok no title inner=n a b");
 }
 
 TEST(StructMapping, OptionalTextLeftAsItWasOnFailure) {
