@@ -5,11 +5,13 @@
 
 #include "src/error.hpp"
 #include "src/output.hpp"
+#include "toml/struct_mapping.hpp"
 #include "util/expected.hpp"
 
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 namespace app::main {
 
@@ -20,7 +22,7 @@ struct Entry {
 };
 
 struct Config {
-    std::span<const Entry> entries;
+    std::span<Entry> entries;
 };
 
 // Used when no configuration file is named or the named one is unusable.
@@ -42,3 +44,13 @@ util::expected<void, Error> printEntries(std::span<const Entry> entries, output:
 util::expected<void, Error> main(std::span<const char* const> args);
 
 }  // namespace app::main
+
+template <>
+struct toml::struct_mapping::Description<app::main::Entry> {
+    static constexpr std::tuple fields{field("m", &app::main::Entry::m), field("f", &app::main::Entry::f)};
+};
+
+template <>
+struct toml::struct_mapping::Description<app::main::Config> {
+    static constexpr std::tuple fields{field("entries", &app::main::Config::entries)};
+};

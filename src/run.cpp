@@ -1,6 +1,11 @@
 #include "src/formatters/init.hpp"
 #include "src/main.hpp"
+#include "src/gpa.hpp"
 #include "src/modules/init.hpp"
+#include "toml/root.hpp"
+
+#include <optional>
+#include <utility>
 
 namespace app::main {
 
@@ -38,18 +43,30 @@ util::expected<void, Error> printEntries(std::span<const Entry> entries, output:
     return {};
 }
 
-}  // namespace app::main
-
-// PLACEHOLDER until the reader lands.
-namespace app::main {
 util::expected<void, Error> main(std::span<const char* const> args) {
-    (void)args;
-    static const Entry entries[] = {{"hostname", "fig"}, {"distro", {}}, {"kernel", {}}, {"load", {}}, {"uptime", {}}};
+    toml::root::Parser<Config> parser(gpa);
+
+    // Whatever is wrong with the named file, the built-in configuration takes its place,
+    // silently: a message of the day must not turn into a complaint about its configuration.
+    std::optional<toml::root::Parsed<Config>> config;
+    if (args.size() > 1) {
+        auto parsed = parser.parseFile(args[1]);
+        if (parsed) config.emplace(std::move(*parsed));
+    }
+    if (!config) {
+        auto parsed = parser.parseString(default_config);
+        if (!parsed) return fail(parsed.error());
+        config.emplace(std::move(*parsed));
+    }
+
+    // Destroyed in reverse: the writer, then the configuration, then the parser.
     output::Writer out(1);
-    auto printed = printEntries(entries, out);
+    auto printed = printEntries(config->value.entries, out);
     auto flushed = out.flush();
     if (!printed) return passOn(printed.error());
+    // Output that never left the buffer is output lost: that is a failure like any other write.
     if (!flushed) return passOn(flushed.error());
     return {};
 }
+
 }  // namespace app::main

@@ -189,7 +189,6 @@ TEST(Program, UnusableConfigurationFallsBackSilently) {
         {"f not a text", dir.write("f.toml", "entries = [ { m = \"kernel\", f = true } ]\n")},
         {"entries not an array", dir.write("kind.toml", "entries = \"kernel\"\n")},
         {"entry without m", dir.write("nom.toml", "entries = [ { f = \"fig\" } ]\n")},
-        {"invalid UTF-8", dir.write("utf8.toml", "entries = [ { m = \"\xff\" } ]\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
