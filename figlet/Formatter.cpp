@@ -1,0 +1,147 @@
+#include "figlet/Formatter.hpp"
+
+#include <new>
+#include <utility>
+
+#include "figlet/DefaultFont.hpp"
+#include "figlet/formatting.hpp"
+
+namespace figlet {
+
+Formatter DefaultFont::formatter() const noexcept {
+    return Formatter::init(this, headers, &DefaultFont::getChar);
+}
+
+Formatter Formatter::init(const void* ptr, const Headers& headers, GetCharFn getCharFn) noexcept {
+    return Formatter{ptr, headers, getCharFn};
+}
+
+bool Formatter::isValidUtf8(std::string_view text) noexcept {
+    const std::size_t size = text.size();
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // Narrowing the second byte's range rules out overlong forms (E0, F0), surrogates (ED)
+        // and values above U+10FFFF (F4).
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        std::size_t length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;  // a continuation byte, an overlong lead (C0, C1), or F5 and above
+        }
+        if (size - i < length) return false;
+        if (byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((byte(i + k) & 0xC0u) != 0x80u) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::optional<Char> Formatter::getChar(std::int32_t code) const noexcept {
+    std::span<const std::string_view> rows = getCharFn(ptr, code);
+    if (rows.empty()) rows = getCharFn(ptr, 0);
+    if (rows.empty()) return std::nullopt;
+    return Char::init(rows);
+}
+
+util::expected<std::optional<Char>, Error> Formatter::formatLine(std::pmr::memory_resource* alloc,
+                                                                 CodepointCursor& cursor,
+                                                                 const InternalOptions& options) const noexcept {
+    // Line breaks are ordinary codes until the line has its first glyph.
+    std::optional<Char> first;
+    while (!first) {
+        const std::optional<std::int32_t> code = cursor.next();
+        if (!code) return std::optional<Char>();
+        first = getChar(*code);
+    }
+    auto copied = first->copy(alloc);
+    if (!copied) return util::unexpected(copied.error());
+    Char line = std::move(*copied);
+
+    while (const std::optional<std::int32_t> code = cursor.next()) {
+        if (*code == '\r') {
+            const CodepointCursor before = cursor;
+            if (cursor.next() != '\n') cursor = before;
+            break;
+        }
+        if (*code == '\n') break;
+        const std::optional<Char> glyph = getChar(*code);
+        if (!glyph) continue;
+        const auto added = formatting::addCharHorizontal(alloc, line, *glyph, options);
+        if (added) continue;
+        if (added.error() == formatting::AddCharError::OutOfMemory) return util::unexpected(Error::OutOfMemory);
+        // The glyph does not fit and is dropped with the spaces after it; a narrower glyph
+        // further on may still fit, and a line break still ends the line.
+        CodepointCursor before = cursor;
+        while (cursor.next() == ' ') before = cursor;
+        cursor = before;
+    }
+
+    line.replaceHardblank(options.hardblank);
+    const auto aligned = line.align(options.alignment, options.max_line_width);
+    if (!aligned) return util::unexpected(aligned.error());
+    return std::optional<Char>(std::move(line));
+}
+
+util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc, CodepointCursor& cursor,
+                                              const Options& options) const noexcept {
+    const InternalOptions resolved = InternalOptions::init(headers, options);
+    auto first = formatLine(alloc, cursor, resolved);
+    if (!first) return util::unexpected(first.error());
+    if (!*first) return Char();
+    Char text = std::move(**first);
+    while (true) {
+        auto line = formatLine(alloc, cursor, resolved);
+        if (!line) return util::unexpected(line.error());
+        if (!*line) break;
+        const auto stacked = formatting::addCharVertical(alloc, text, **line, resolved);
+        if (!stacked) return util::unexpected(stacked.error());
+    }
+    return text;
+}
+
+util::expected<Char, Error> Formatter::formatTextAsLines(std::pmr::memory_resource* alloc, std::string_view text,
+                                                         const Options& options) const noexcept {
+    if (!isValidUtf8(text)) return util::unexpected(Error::InvalidUtf8);
+    CodepointCursor cursor(text);
+    return format(alloc, cursor, options);
+}
+
+util::expected<std::pmr::string, Error> Formatter::formatText(std::pmr::memory_resource* alloc, std::string_view text,
+                                                              const Options& options) const noexcept {
+    const auto rendered = formatTextAsLines(alloc, text, options);
+    if (!rendered) return util::unexpected(rendered.error());
+    const auto rows = rendered->lines();
+    try {
+        std::size_t size = rows.empty() ? 0 : rows.size() - 1;
+        for (const std::string_view row : rows) size += row.size();
+        std::pmr::string joined(alloc);
+        joined.reserve(size);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) joined.push_back('\n');
+            joined.append(rows[i]);
+        }
+        return joined;
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+}
+
+}  // namespace figlet
