@@ -26,7 +26,7 @@ measure() {  # lines -> prints "bytes instructions"
 read -r bytes1 ir1 < <(measure 10000)
 read -r bytes10 ir10 < <(measure 100000)
 awk -v b1="$bytes1" -v i1="$ir1" -v b10="$bytes10" -v i10="$ir10" 'BEGIN {
-    printf "10,000 lines:  %d bytes, %d instructions, %.1f per byte\n", b1, i1, i1 / b1
-    printf "100,000 lines: %d bytes, %d instructions, %.1f per byte\n", b10, i10, i10 / b10
+    printf "10,000 lines:  %d bytes, %.0f instructions, %.1f per byte\n", b1, i1, i1 / b1
+    printf "100,000 lines: %d bytes, %.0f instructions, %.1f per byte\n", b10, i10, i10 / b10
     printf "cost ratio for 10x the text: %.2f\n", i10 / i1
 }'

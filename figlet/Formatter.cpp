@@ -8,6 +8,87 @@
 
 namespace figlet {
 
+namespace {
+
+// Memory for one rendering that formatText throws away after the join: every row of every
+// composition step, each replaced as soon as the next glyph is added. Small blocks are kept on
+// free lists by size and handed out again, carved from chunks of the caller's allocator; larger
+// ones go to the caller's allocator directly. Everything is given back when the pool goes.
+class ScratchPool final : public std::pmr::memory_resource {
+public:
+    explicit ScratchPool(std::pmr::memory_resource* upstream) noexcept : upstream_(upstream) {}
+    ScratchPool(const ScratchPool&) = delete;
+    ScratchPool& operator=(const ScratchPool&) = delete;
+    ~ScratchPool() override {
+        while (chunks_ != nullptr) {
+            Chunk* next = chunks_->next;
+            upstream_->deallocate(chunks_, chunks_->size, granule);
+            chunks_ = next;
+        }
+    }
+
+private:
+    static constexpr std::size_t granule = 16;
+    static constexpr std::size_t classes = 32;  // blocks up to 512 bytes
+    static constexpr std::size_t first_chunk = 16 * 1024;
+    static constexpr std::size_t last_chunk = 1024 * 1024;
+
+    struct Chunk {
+        Chunk* next;
+        std::size_t size;
+    };
+    static constexpr std::size_t header = (sizeof(Chunk) + granule - 1) / granule * granule;
+    struct Block {
+        Block* next;
+    };
+
+    static std::size_t classOf(std::size_t bytes) noexcept { return bytes == 0 ? 1 : (bytes + granule - 1) / granule; }
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (bytes > classes * granule || alignment > granule) return upstream_->allocate(bytes, alignment);
+        const std::size_t cls = classOf(bytes);
+        if (Block* block = free_[cls - 1]) {
+            free_[cls - 1] = block->next;
+            return block;
+        }
+        const std::size_t size = cls * granule;
+        if (remaining_ < size) grow();
+        void* block = cursor_;
+        cursor_ += size;
+        remaining_ -= size;
+        return block;
+    }
+
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override {
+        if (bytes > classes * granule || alignment > granule) {
+            upstream_->deallocate(p, bytes, alignment);
+            return;
+        }
+        const std::size_t cls = classOf(bytes);
+        free_[cls - 1] = new (p) Block{free_[cls - 1]};
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+    void grow() {
+        const std::size_t size = next_chunk_;
+        auto* chunk = static_cast<Chunk*>(upstream_->allocate(size, granule));
+        chunks_ = new (chunk) Chunk{chunks_, size};
+        cursor_ = reinterpret_cast<char*>(chunk) + header;
+        remaining_ = size - header;
+        if (next_chunk_ < last_chunk) next_chunk_ *= 2;
+    }
+
+    std::pmr::memory_resource* upstream_;
+    Chunk* chunks_ = nullptr;
+    char* cursor_ = nullptr;
+    std::size_t remaining_ = 0;
+    std::size_t next_chunk_ = first_chunk;
+    Block* free_[classes] = {};
+};
+
+}  // namespace
+
 Formatter DefaultFont::formatter() const noexcept {
     return Formatter::init(this, headers, &DefaultFont::getChar);
 }
@@ -126,7 +207,9 @@ util::expected<Char, Error> Formatter::formatTextAsLines(std::pmr::memory_resour
 
 util::expected<std::pmr::string, Error> Formatter::formatText(std::pmr::memory_resource* alloc, std::string_view text,
                                                               const Options& options) const noexcept {
-    const auto rendered = formatTextAsLines(alloc, text, options);
+    // Only the joined text outlives this call, so the rows are built in a scratch pool.
+    ScratchPool scratch(alloc);
+    const auto rendered = formatTextAsLines(&scratch, text, options);
     if (!rendered) return util::unexpected(rendered.error());
     const auto rows = rendered->lines();
     try {

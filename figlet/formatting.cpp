@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "figlet/smushing.hpp"
 
@@ -35,48 +36,109 @@ char mergeVertical(char upper, char lower, const InternalOptions& options) noexc
 
 }  // namespace
 
-std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
-    const auto mode = options.horizontal_layout_mode;
-    if (mode == InternalOptions::LayoutMode::full_size) return 0;
-    const InternalOptions::Ctx& ctx = options.ctx;
+namespace {
+
+// The direction strategy as a type, so that the two constant strategies are inlined into the
+// loops below; any other strategy goes through its operations as given.
+struct AnyStrategy {
+    const InternalOptions::Ctx& ctx;
+    std::string_view trimA(std::string_view row) const noexcept { return ctx.trimA(row); }
+    std::string_view trimB(std::string_view row) const noexcept { return ctx.trimB(row); }
+    char aSmushChar(std::string_view row) const noexcept { return ctx.aSmushChar(row); }
+    char bSmushChar(std::string_view row) const noexcept { return ctx.bSmushChar(row); }
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+        return ctx.populateOrder(a, b);
+    }
+};
+
+template <const InternalOptions::Ctx& ctx>
+struct ConstantStrategy {
+    static constexpr auto trim_a = ctx.trim_a_fn;
+    static constexpr auto trim_b = ctx.trim_b_fn;
+    static constexpr auto a_smush_char = ctx.a_smush_char_fn;
+    static constexpr auto b_smush_char = ctx.b_smush_char_fn;
+    static constexpr auto populate_order = ctx.populate_order_fn;
+    std::string_view trimA(std::string_view row) const noexcept { return trim_a(row); }
+    std::string_view trimB(std::string_view row) const noexcept { return trim_b(row); }
+    char aSmushChar(std::string_view row) const noexcept { return a_smush_char(row); }
+    char bSmushChar(std::string_view row) const noexcept { return b_smush_char(row); }
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+        return populate_order(a, b);
+    }
+};
+
+template <class Body>
+auto withStrategy(const InternalOptions::Ctx& ctx, Body&& body) {
+    if (ctx == InternalOptions::Ctx::left_to_right) {
+        return body(ConstantStrategy<InternalOptions::Ctx::left_to_right>{});
+    }
+    if (ctx == InternalOptions::Ctx::right_to_left) {
+        return body(ConstantStrategy<InternalOptions::Ctx::right_to_left>{});
+    }
+    return body(AnyStrategy{ctx});
+}
+
+// The rows of both sides without their touching blanks, kept from the overlap computation for
+// the rebuild; taller fonts trim again.
+struct TrimmedRows {
+    static constexpr std::size_t capacity = 32;
+    std::string_view a[capacity];
+    std::string_view b[capacity];
+    bool kept = false;
+};
+
+template <class Strategy>
+std::size_t horizontalAmount(const Strategy& strategy, const Char& a, const Char& b, const InternalOptions& options,
+                             TrimmedRows* trimmed) noexcept {
     const auto rows_a = a.lines();
     const auto rows_b = b.lines();
     if (rows_a.size() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+    const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
+    const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
 
     std::size_t amt = a.width() + b.width();
     for (std::size_t r = 0; r < rows_a.size(); ++r) {
         const std::string_view line_a = rows_a[r];
         const std::string_view line_b = rows_b[r];
-        const std::string_view trimmed_a = ctx.trimA(line_a);
-        const std::string_view trimmed_b = ctx.trimB(line_b);
+        const std::string_view trimmed_a = strategy.trimA(line_a);
+        const std::string_view trimmed_b = strategy.trimB(line_b);
+        if (keep) {
+            trimmed->a[r] = trimmed_a;
+            trimmed->b[r] = trimmed_b;
+        }
         const std::size_t blanks = (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
         if (blanks >= amt) continue;
-        if (mode == InternalOptions::LayoutMode::fitting) {
+        if (fitting) {
             amt = blanks;
             continue;
         }
-        const bool smushable =
-            !trimmed_a.empty() && !trimmed_b.empty() &&
-            smushing::smushHorizontal(ctx.aSmushChar(trimmed_a), ctx.bSmushChar(trimmed_b), options).has_value();
+        const bool smushable = !trimmed_a.empty() && !trimmed_b.empty() &&
+                               smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
+                                                         strategy.bSmushChar(trimmed_b), options)
+                                   .has_value();
         amt = smushable ? blanks + 1 : blanks;
     }
+    if (keep) trimmed->kept = true;
     return amt;
 }
 
-util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
-                                                     const InternalOptions& options) noexcept {
-    if (a.resource() != alloc) invariantViolated("composing into a block of another allocator");
-    const std::size_t smush_amount = smushAmountHorizontal(a, b, options);
+template <class Strategy>
+util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::pmr::memory_resource* alloc, Char& a,
+                                                 const Char& b, const InternalOptions& options) noexcept {
+    TrimmedRows trimmed;
+    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+                                         ? 0
+                                         : horizontalAmount(strategy, a, b, options, &trimmed);
     const std::size_t new_width = a.width() + b.width() - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
-    const InternalOptions::Ctx& ctx = options.ctx;
     const auto rows_b = b.lines();
+    if (a.height() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
     try {
         for (std::size_t r = 0; r < rows_b.size(); ++r) {
-            const std::string_view trimmed_a = ctx.trimA(a.lines()[r]);
-            const std::string_view trimmed_b = ctx.trimB(rows_b[r]);
-            const auto [first, second] = ctx.populateOrder(trimmed_a, trimmed_b);
+            const std::string_view trimmed_a = trimmed.kept ? trimmed.a[r] : strategy.trimA(a.lines()[r]);
+            const std::string_view trimmed_b = trimmed.kept ? trimmed.b[r] : strategy.trimB(rows_b[r]);
+            const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
             if (first.size() > new_width || second.size() > new_width) {
                 invariantViolated("glyph rows wider than the composed line");
             }
@@ -86,9 +148,8 @@ util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* 
             if (first.size() + second.size() > new_width) {
                 // The overlap allows exactly one shared column, and only where the pair smushes.
                 const std::optional<char> shared = smushing::smushHorizontal(
-                    ctx.aSmushChar(trimmed_a), ctx.bSmushChar(trimmed_b), options);
+                    strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
                 if (first.size() + second.size() != new_width + 1 || !shared) {
-                    Char::freeRow(alloc, std::string_view(row, new_width));
                     invariantViolated("glyphs overlap further than their characters smush");
                 }
                 row[first.size() - 1] = *shared;
@@ -101,6 +162,21 @@ util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* 
         return util::unexpected(AddCharError::OutOfMemory);
     }
     return {};
+}
+
+}  // namespace
+
+std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
+    if (options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
+    return withStrategy(options.ctx, [&](const auto& strategy) {
+        return horizontalAmount(strategy, a, b, options, nullptr);
+    });
+}
+
+util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+                                                     const InternalOptions& options) noexcept {
+    if (a.resource() != alloc) invariantViolated("composing into a block of another allocator");
+    return withStrategy(options.ctx, [&](const auto& strategy) { return addHorizontal(strategy, alloc, a, b, options); });
 }
 
 std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOptions& options) noexcept {
@@ -163,7 +239,10 @@ util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Ch
             if (longer.size() > shorter) std::memcpy(row + shorter, longer.data() + shorter, longer.size() - shorter);
             a.replaceRow(first_merged + k, std::string_view(row, longer.size()));
         }
-        a.reserveRows(height - smush_amount);
+        // The row array doubles when it is full. Reserving exactly the new row count on every
+        // call would copy the whole array once per stacked line, quadratic in the text's length;
+        // doubling keeps it linear, and as the array always holds at least `height` rows, one
+        // growth per call is still enough.
         for (std::size_t k = smush_amount; k < height; ++k) {
             const std::string_view lower = rows_b[k];
             char* row = Char::allocRow(alloc, lower.size());
