@@ -1,6 +1,8 @@
 #include "figlet/Char.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -112,6 +114,7 @@ void Char::replaceRow(std::size_t index, std::string_view row) noexcept {
 }
 
 void Char::growTo(std::size_t capacity) {
+    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view)) throw std::bad_alloc();
     auto* grown = static_cast<std::string_view*>(
         resource_->allocate(capacity * sizeof(std::string_view), alignof(std::string_view)));
     for (std::size_t i = 0; i < height_; ++i) new (grown + i) std::string_view(lines_[i]);
@@ -123,7 +126,9 @@ void Char::growTo(std::size_t capacity) {
 }
 
 void Char::reserveRows(std::size_t extra) {
-    if (capacity_ - height_ < extra) growTo(height_ + extra);
+    if (capacity_ - height_ >= extra) return;
+    if (extra > std::numeric_limits<std::size_t>::max() - height_) throw std::bad_alloc();
+    growTo(std::max(height_ + extra, 2 * capacity_));
 }
 
 void Char::appendRow(std::string_view row) {

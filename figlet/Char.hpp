@@ -69,7 +69,9 @@ public:
     // Puts `row` (from allocRow on this block's resource) in place of row `index` and releases
     // the old one.
     void replaceRow(std::size_t index, std::string_view row) noexcept;
-    // Makes room for `extra` more rows. Throws std::bad_alloc, leaving the block as it was.
+    // Makes room for `extra` more rows, growing the array at least twofold when it must grow, so
+    // that stacking line after line stays linear. Throws std::bad_alloc, leaving the block as it
+    // was.
     void reserveRows(std::size_t extra);
     // Appends `row` (from allocRow on this block's resource); the block owns it in every case:
     // when growing the array throws std::bad_alloc, the row is released before the exception

@@ -1,6 +1,10 @@
 #include "figlet/Parser.hpp"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "toml/integer.hpp"
@@ -9,11 +13,17 @@ namespace figlet {
 
 // ---- RowArray
 
+namespace {
+
+std::string_view* allocateRows(std::pmr::memory_resource* resource, std::size_t size) {
+    if (size > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view)) throw std::bad_alloc();
+    return static_cast<std::string_view*>(resource->allocate(size * sizeof(std::string_view), alignof(std::string_view)));
+}
+
+}  // namespace
+
 RowArray::RowArray(std::pmr::memory_resource* resource, std::size_t size)
-    : resource_(resource),
-      data_(static_cast<std::string_view*>(
-          resource->allocate(size * sizeof(std::string_view), alignof(std::string_view)))),
-      size_(size) {
+    : resource_(resource), data_(allocateRows(resource, size)), size_(size) {
     for (std::size_t i = 0; i < size; ++i) new (data_ + i) std::string_view();
 }
 
@@ -108,8 +118,13 @@ util::expected<Parser, Error> Parser::init(std::string_view buffer) noexcept {
 
 util::expected<std::optional<Parser::Glyph>, Error> Parser::parseCharAlloc(
     std::pmr::memory_resource* alloc) noexcept {
+    // A glyph can only be complete when the text still has `height` lines, and it has at most one
+    // line more than bytes. Below that the array is cut to what the reading can fill before it runs
+    // out of lines, so that a header announcing a huge height costs no more than the text itself;
+    // the record then fails with the same error either way.
+    const std::size_t lines_left = it.index ? it.buffer.size() - *it.index + 1 : 0;
     try {
-        Glyph glyph{0, RowArray(alloc, headers.height)};
+        Glyph glyph{0, RowArray(alloc, std::min(headers.height, lines_left))};
         const auto code = parseCharBuf(glyph.rows.rows());
         if (!code) return util::unexpected(code.error());
         if (!*code) return std::optional<Glyph>();
@@ -156,10 +171,19 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
     const std::size_t height = headers.height;
     auto line = it.next();
     if (!line) return util::unexpected(Error::InvalidHeight);
+    // `buf` may be shorter than `height` only when the text has fewer lines left (see
+    // parseCharAlloc); a row is stored only after its line was read, so it always fits.
+    const auto store = [&buf](std::size_t i, std::string_view row) noexcept {
+        if (i >= buf.size()) {
+            std::fputs("glyph row stored past its row array\n", stderr);
+            std::abort();
+        }
+        buf[i] = row;
+    };
     const auto first = parseLine(*line, height == 1);
     if (!first) return util::unexpected(first.error());
     if (first->row.size() > headers.max_length) return util::unexpected(Error::InvalidWidth);
-    buf[0] = first->row;
+    store(0, first->row);
 
     for (std::size_t i = 1; i < height; ++i) {
         line = it.next();
@@ -168,7 +192,7 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
         if (!row) return util::unexpected(row.error());
         if (row->row.size() != first->row.size()) return util::unexpected(Error::InvalidWidth);
         if (row->endmark != first->endmark) return util::unexpected(Error::InvalidEndmark);
-        buf[i] = row->row;
+        store(i, row->row);
     }
     return {};
 }

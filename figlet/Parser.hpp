@@ -89,9 +89,10 @@ public:
     // Parses the header, skips the comment block and stands on the first glyph record.
     static util::expected<Parser, Error> init(std::string_view buffer) noexcept;
 
-    // The next glyph in a fresh row array; nothing at the end of the font.
+    // The next glyph in a fresh row array of `height` entries; nothing at the end of the font.
     util::expected<std::optional<Glyph>, Error> parseCharAlloc(std::pmr::memory_resource* alloc) noexcept;
-    // The next glyph's code, its rows stored in `buf` (exactly `height` entries).
+    // The next glyph's code, its rows stored in `buf`: `height` entries, or fewer when the text
+    // has fewer lines left, so that the record cannot be complete.
     util::expected<std::optional<std::int32_t>, Error> parseCharBuf(std::span<std::string_view> buf) noexcept;
     util::expected<std::optional<std::int32_t>, Error> parseOrCheckChar(std::span<std::string_view> buf) noexcept;
     // The code of the next record: a required one by position, else from a code-tag line.

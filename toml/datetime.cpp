@@ -1,0 +1,1 @@
+#include "toml/datetime.hpp"
