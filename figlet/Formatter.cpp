@@ -142,57 +142,77 @@ std::optional<Char> Formatter::getChar(std::int32_t code) const noexcept {
     return Char::init(rows);
 }
 
-util::expected<std::optional<Char>, Error> Formatter::formatLine(std::pmr::memory_resource* alloc,
-                                                                 CodepointCursor& cursor,
-                                                                 const InternalOptions& options) const noexcept {
+namespace {
+
+// Composes the next text line in `builder`, clears its hardblanks and aligns it; false when
+// the text ends before any glyph.
+util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::LineBuilder& builder,
+                                       Formatter::CodepointCursor& cursor, const InternalOptions& options) noexcept {
     // Line breaks are ordinary codes until the line has its first glyph.
     std::optional<Char> first;
     while (!first) {
         const std::optional<std::int32_t> code = cursor.next();
-        if (!code) return std::optional<Char>();
-        first = getChar(*code);
+        if (!code) return false;
+        first = formatter.getChar(*code);
     }
-    auto copied = first->copy(alloc);
-    if (!copied) return util::unexpected(copied.error());
-    Char line = std::move(*copied);
-
-    while (const std::optional<std::int32_t> code = cursor.next()) {
-        if (*code == '\r') {
-            const CodepointCursor before = cursor;
-            if (cursor.next() != '\n') cursor = before;
-            break;
+    try {
+        builder.start(*first);
+        while (const std::optional<std::int32_t> code = cursor.next()) {
+            if (*code == '\r') {
+                const Formatter::CodepointCursor before = cursor;
+                if (cursor.next() != '\n') cursor = before;
+                break;
+            }
+            if (*code == '\n') break;
+            const std::optional<Char> glyph = formatter.getChar(*code);
+            if (!glyph) continue;
+            const auto added = builder.add(*glyph, options);
+            if (added) continue;
+            if (added.error() == formatting::AddCharError::OutOfMemory) return util::unexpected(Error::OutOfMemory);
+            // The glyph does not fit and is dropped with the spaces after it; a narrower glyph
+            // further on may still fit, and a line break still ends the line.
+            Formatter::CodepointCursor before = cursor;
+            while (cursor.next() == ' ') before = cursor;
+            cursor = before;
         }
-        if (*code == '\n') break;
-        const std::optional<Char> glyph = getChar(*code);
-        if (!glyph) continue;
-        const auto added = formatting::addCharHorizontal(alloc, line, *glyph, options);
-        if (added) continue;
-        if (added.error() == formatting::AddCharError::OutOfMemory) return util::unexpected(Error::OutOfMemory);
-        // The glyph does not fit and is dropped with the spaces after it; a narrower glyph
-        // further on may still fit, and a line break still ends the line.
-        CodepointCursor before = cursor;
-        while (cursor.next() == ' ') before = cursor;
-        cursor = before;
+        builder.finish(options.hardblank, options.alignment, options.max_line_width);
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
     }
+    return true;
+}
 
-    line.replaceHardblank(options.hardblank);
-    const auto aligned = line.align(options.alignment, options.max_line_width);
-    if (!aligned) return util::unexpected(aligned.error());
-    return std::optional<Char>(std::move(line));
+}  // namespace
+
+util::expected<std::optional<Char>, Error> Formatter::formatLine(std::pmr::memory_resource* alloc,
+                                                                 CodepointCursor& cursor,
+                                                                 const InternalOptions& options) const noexcept {
+    formatting::LineBuilder builder(alloc);
+    const auto rendered = renderLine(*this, builder, cursor, options);
+    if (!rendered) return util::unexpected(rendered.error());
+    if (!*rendered) return std::optional<Char>();
+    auto line = builder.view().copy(alloc);
+    if (!line) return util::unexpected(line.error());
+    return std::optional<Char>(std::move(*line));
 }
 
 util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc, CodepointCursor& cursor,
                                               const Options& options) const noexcept {
     const InternalOptions resolved = InternalOptions::init(headers, options);
-    auto first = formatLine(alloc, cursor, resolved);
+    // One builder for every line: its row buffers serve the whole text, and each line is
+    // stacked straight from them.
+    formatting::LineBuilder builder(alloc);
+    auto rendered = renderLine(*this, builder, cursor, resolved);
+    if (!rendered) return util::unexpected(rendered.error());
+    if (!*rendered) return Char();
+    auto first = builder.view().copy(alloc);
     if (!first) return util::unexpected(first.error());
-    if (!*first) return Char();
-    Char text = std::move(**first);
+    Char text = std::move(*first);
     while (true) {
-        auto line = formatLine(alloc, cursor, resolved);
-        if (!line) return util::unexpected(line.error());
-        if (!*line) break;
-        const auto stacked = formatting::addCharVertical(alloc, text, **line, resolved);
+        rendered = renderLine(*this, builder, cursor, resolved);
+        if (!rendered) return util::unexpected(rendered.error());
+        if (!*rendered) break;
+        const auto stacked = formatting::addCharVertical(alloc, text, builder.view(), resolved);
         if (!stacked) return util::unexpected(stacked.error());
     }
     return text;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -82,9 +83,16 @@ auto withStrategy(const InternalOptions::Ctx& ctx, Body&& body) {
 // the rebuild; taller fonts trim again.
 struct TrimmedRows {
     static constexpr std::size_t capacity = 32;
-    std::string_view a[capacity];
-    std::string_view b[capacity];
+    // Plain arrays, filled before they are read: a per-call clearing would cost more than the
+    // trims it saves.
+    const char* a_data[capacity];
+    std::size_t a_size[capacity];
+    const char* b_data[capacity];
+    std::size_t b_size[capacity];
     bool kept = false;
+
+    std::string_view a(std::size_t r) const noexcept { return {a_data[r], a_size[r]}; }
+    std::string_view b(std::size_t r) const noexcept { return {b_data[r], b_size[r]}; }
 };
 
 template <class Strategy>
@@ -103,8 +111,10 @@ std::size_t horizontalAmount(const Strategy& strategy, const Char& a, const Char
         const std::string_view trimmed_a = strategy.trimA(line_a);
         const std::string_view trimmed_b = strategy.trimB(line_b);
         if (keep) {
-            trimmed->a[r] = trimmed_a;
-            trimmed->b[r] = trimmed_b;
+            trimmed->a_data[r] = trimmed_a.data();
+            trimmed->a_size[r] = trimmed_a.size();
+            trimmed->b_data[r] = trimmed_b.data();
+            trimmed->b_size[r] = trimmed_b.size();
         }
         const std::size_t blanks = (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
         if (blanks >= amt) continue;
@@ -136,8 +146,8 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::
     if (a.height() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
     try {
         for (std::size_t r = 0; r < rows_b.size(); ++r) {
-            const std::string_view trimmed_a = trimmed.kept ? trimmed.a[r] : strategy.trimA(a.lines()[r]);
-            const std::string_view trimmed_b = trimmed.kept ? trimmed.b[r] : strategy.trimB(rows_b[r]);
+            const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(a.lines()[r]);
+            const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
             const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
             if (first.size() > new_width || second.size() > new_width) {
                 invariantViolated("glyph rows wider than the composed line");
@@ -166,6 +176,156 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::
 
 }  // namespace
 
+LineBuilder::~LineBuilder() {
+    for (std::size_t r = 0; r < rows_capacity_; ++r) {
+        if (buffers_[r].capacity != 0) alloc_->deallocate(buffers_[r].data, buffers_[r].capacity, 1);
+    }
+    if (rows_capacity_ != 0) {
+        alloc_->deallocate(buffers_, rows_capacity_ * sizeof(Buffer), alignof(Buffer));
+        alloc_->deallocate(views_, rows_capacity_ * sizeof(std::string_view), alignof(std::string_view));
+    }
+}
+
+void LineBuilder::grow(std::size_t r, std::size_t size, std::size_t limit) {
+    Buffer& buffer = buffers_[r];
+    // Twice as much, but no more than a line may ever hold.
+    const std::size_t capacity = std::max(size, std::min(2 * buffer.capacity, limit));
+    char* data = static_cast<char*>(alloc_->allocate(capacity, 1));
+    if (!views_[r].empty()) std::memcpy(data, views_[r].data(), views_[r].size());
+    if (buffer.capacity != 0) alloc_->deallocate(buffer.data, buffer.capacity, 1);
+    buffer = Buffer{data, capacity};
+    views_[r] = std::string_view(data, views_[r].size());
+}
+
+void LineBuilder::start(const Char& glyph) {
+    const auto rows = glyph.lines();
+    if (rows.size() > rows_capacity_) {
+        // Only ever one size: every line has the font's height.
+        LineBuilder grown(alloc_);
+        grown.buffers_ = static_cast<Buffer*>(alloc_->allocate(rows.size() * sizeof(Buffer), alignof(Buffer)));
+        try {
+            grown.views_ = static_cast<std::string_view*>(
+                alloc_->allocate(rows.size() * sizeof(std::string_view), alignof(std::string_view)));
+        } catch (...) {
+            alloc_->deallocate(grown.buffers_, rows.size() * sizeof(Buffer), alignof(Buffer));
+            throw;
+        }
+        grown.rows_capacity_ = rows.size();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            grown.buffers_[r] = Buffer{nullptr, 0};
+            grown.views_[r] = std::string_view();
+        }
+        std::swap(buffers_, grown.buffers_);
+        std::swap(views_, grown.views_);
+        std::swap(rows_capacity_, grown.rows_capacity_);
+    }
+    height_ = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        views_[r] = std::string_view(buffers_[r].data, 0);
+        reserve(r, rows[r].size(), rows[r].size());
+        if (!rows[r].empty()) std::memcpy(buffers_[r].data, rows[r].data(), rows[r].size());
+        views_[r] = std::string_view(buffers_[r].data, rows[r].size());
+    }
+    height_ = rows.size();
+}
+
+void LineBuilder::finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width) {
+    if (hardblank != ' ') {
+        for (std::size_t r = 0; r < height_; ++r) {
+            char* const row = buffers_[r].data;
+            const std::size_t size = views_[r].size();
+            char* at = size == 0 ? nullptr : static_cast<char*>(std::memchr(row, hardblank, size));
+            while (at != nullptr) {
+                *at = ' ';
+                ++at;
+                at = static_cast<char*>(std::memchr(at, hardblank, size - static_cast<std::size_t>(at - row)));
+            }
+        }
+    }
+    if (height_ == 0) return;
+    const std::size_t width = views_[height_ - 1].size();
+    std::size_t pad = 0;
+    switch (alignment) {
+        case Options::Alignment::left:
+            return;
+        case Options::Alignment::center:
+            pad = (max_line_width - width) / 2;
+            break;
+        case Options::Alignment::right:
+            pad = max_line_width - width;
+            break;
+    }
+    if (pad == 0) return;
+    for (std::size_t r = 0; r < height_; ++r) {
+        const std::size_t size = views_[r].size();
+        reserve(r, pad + size, max_line_width);
+        char* const row = buffers_[r].data;
+        if (size != 0) std::memmove(row + pad, row, size);
+        std::memset(row, ' ', pad);
+        views_[r] = std::string_view(row, pad + size);
+    }
+}
+
+template <class Strategy>
+util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy, const Char& glyph,
+                                                        const InternalOptions& options) {
+    const Char line = view();
+    TrimmedRows trimmed;
+    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+                                         ? 0
+                                         : horizontalAmount(strategy, line, glyph, options, &trimmed);
+    const std::size_t new_width = line.width() + glyph.width() - smush_amount;
+    if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
+
+    const auto rows_b = glyph.lines();
+    if (height_ != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+    for (std::size_t r = 0; r < height_; ++r) {
+        const std::string_view line_a = views_[r];
+        const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
+        const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
+        const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
+        if (first.size() > new_width || second.size() > new_width) {
+            invariantViolated("glyph rows wider than the composed line");
+        }
+        const bool a_first = first.data() == trimmed_a.data() && first.size() == trimmed_a.size();
+        const bool overlap = first.size() + second.size() > new_width;
+        std::optional<char> shared;
+        if (overlap) {
+            // The overlap allows exactly one shared column, and only where the pair smushes.
+            shared = smushing::smushHorizontal(strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b),
+                                               options);
+            if (first.size() + second.size() != new_width + 1 || !shared) {
+                invariantViolated("glyphs overlap further than their characters smush");
+            }
+        }
+        // The row's own part moves within its buffer (the buffer may move first); the glyph's
+        // part is copied in after it, then the gap or the shared column is written.
+        const std::size_t a_offset = static_cast<std::size_t>(trimmed_a.data() - line_a.data());
+        const std::size_t a_size = trimmed_a.size();
+        reserve(r, new_width, options.max_line_width);
+        char* row = buffers_[r].data;
+        const std::size_t a_target = a_first ? 0 : new_width - a_size;
+        if (a_size != 0 && a_target != a_offset) std::memmove(row + a_target, row + a_offset, a_size);
+        const std::size_t b_target = a_first ? new_width - trimmed_b.size() : 0;
+        if (!trimmed_b.empty()) std::memcpy(row + b_target, trimmed_b.data(), trimmed_b.size());
+        if (overlap) {
+            row[first.size() - 1] = *shared;
+        } else if (new_width > first.size() + second.size()) {
+            std::memset(row + first.size(), ' ', new_width - first.size() - second.size());
+        }
+        views_[r] = std::string_view(row, new_width);
+    }
+    return {};
+}
+
+util::expected<void, AddCharError> LineBuilder::add(const Char& glyph, const InternalOptions& options) noexcept {
+    try {
+        return withStrategy(options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(AddCharError::OutOfMemory);
+    }
+}
+
 std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
     if (options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
     return withStrategy(options.ctx, [&](const auto& strategy) {
@@ -179,46 +339,89 @@ util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* 
     return withStrategy(options.ctx, [&](const auto& strategy) { return addHorizontal(strategy, alloc, a, b, options); });
 }
 
+namespace {
+
+// The rows that vertical composition looks at, as plain pointers and lengths: the upper block's
+// last `height` rows counted upward from its last row, and the lower block's rows from the top.
+struct StackedRows {
+    static constexpr std::size_t capacity = 32;
+    const char* upper_data[capacity];
+    std::size_t upper_size[capacity];
+    const char* lower_data[capacity];
+    std::size_t lower_size[capacity];
+
+    // A position at or past the end of a row is a blank.
+    char upper(std::size_t up, std::size_t column) const noexcept {
+        return column < upper_size[up] ? upper_data[up][column] : ' ';
+    }
+    char lower(std::size_t down, std::size_t column) const noexcept {
+        return column < lower_size[down] ? lower_data[down][column] : ' ';
+    }
+};
+
+struct SpanRows {
+    std::span<const std::string_view> rows_a;
+    std::span<const std::string_view> rows_b;
+    char upper(std::size_t up, std::size_t column) const noexcept {
+        return at(rows_a[rows_a.size() - 1 - up], column);
+    }
+    char lower(std::size_t down, std::size_t column) const noexcept { return at(rows_b[down], column); }
+};
+
+template <class Rows>
+std::size_t verticalAmount(const Rows& rows, std::size_t width_b, const InternalOptions& options) noexcept {
+    const std::size_t height = options.height;
+    const bool fitting = options.vertical_layout_mode == InternalOptions::LayoutMode::fitting;
+    const bool supersmushing = options.vertical_layout_rules.vertical_line_supersmushing;
+    std::size_t amt = height;
+    for (std::size_t c = 0; c < width_b && amt > 0; ++c) {
+        // Blank runs are counted only as far as they could still lower the overlap.
+        std::size_t amt_a = 0;
+        while (amt_a < amt && rows.upper(amt_a, c) == ' ') ++amt_a;
+        if (amt_a >= amt) continue;
+        std::size_t amt_b = 0;
+        while (amt_a + amt_b < amt && rows.lower(amt_b, c) == ' ') ++amt_b;
+        if (amt_a + amt_b >= amt) continue;
+        if (fitting) {
+            amt = amt_a + amt_b;
+            continue;
+        }
+        const char upper = rows.upper(amt_a, c);
+        const char lower = rows.lower(amt_b, c);
+        std::size_t vline_amt = 0;
+        if (supersmushing && upper == '|' && lower == '|') {
+            std::size_t up = 1;
+            while (amt_a + up < height && rows.upper(amt_a + up, c) == '|') ++up;
+            std::size_t down = 1;
+            while (amt_b + down < height && rows.lower(amt_b + down, c) == '|') ++down;
+            vline_amt = std::min(up, down);
+        }
+        const bool smushable = vline_amt == 0 && smushing::smushVertical(upper, lower, options).has_value();
+        amt = std::min(amt, amt_a + amt_b + vline_amt + (smushable ? 1 : 0));
+    }
+    return amt;
+}
+
+}  // namespace
+
 std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOptions& options) noexcept {
-    const auto mode = options.vertical_layout_mode;
-    if (mode == InternalOptions::LayoutMode::full_size) return 0;
+    if (options.vertical_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
     const std::size_t height = options.height;
     const auto rows_a = a.lines();
     const auto rows_b = b.lines();
     if (rows_a.size() < height || rows_b.size() != height) {
         invariantViolated("stacked blocks shorter than the font's height");
     }
-    const std::size_t last = rows_a.size() - 1;
-    const bool supersmushing = options.vertical_layout_rules.vertical_line_supersmushing;
-
-    std::size_t amt = height;
-    const std::size_t width_b = b.width();
-    for (std::size_t c = 0; c < width_b && amt > 0; ++c) {
-        // Blank runs are counted only as far as they could still lower the overlap.
-        std::size_t amt_a = 0;
-        while (amt_a < amt && at(rows_a[last - amt_a], c) == ' ') ++amt_a;
-        if (amt_a >= amt) continue;
-        std::size_t amt_b = 0;
-        while (amt_a + amt_b < amt && at(rows_b[amt_b], c) == ' ') ++amt_b;
-        if (amt_a + amt_b >= amt) continue;
-        if (mode == InternalOptions::LayoutMode::fitting) {
-            amt = amt_a + amt_b;
-            continue;
-        }
-        std::size_t vline_amt = 0;
-        if (supersmushing) {
-            std::size_t upper = 0;
-            while (amt_a + upper < height && at(rows_a[last - amt_a - upper], c) == '|') ++upper;
-            std::size_t lower = 0;
-            while (amt_b + lower < height && at(rows_b[amt_b + lower], c) == '|') ++lower;
-            vline_amt = std::min(upper, lower);
-        }
-        const bool smushable =
-            vline_amt == 0 &&
-            smushing::smushVertical(at(rows_a[last - amt_a], c), at(rows_b[amt_b], c), options).has_value();
-        amt = std::min(amt, amt_a + amt_b + vline_amt + (smushable ? 1 : 0));
+    if (height > StackedRows::capacity) return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
+    StackedRows rows;
+    for (std::size_t k = 0; k < height; ++k) {
+        const std::string_view upper = rows_a[rows_a.size() - 1 - k];
+        rows.upper_data[k] = upper.data();
+        rows.upper_size[k] = upper.size();
+        rows.lower_data[k] = rows_b[k].data();
+        rows.lower_size[k] = rows_b[k].size();
     }
-    return amt;
+    return verticalAmount(rows, b.width(), options);
 }
 
 util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a, const Char& b,
@@ -239,10 +442,10 @@ util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Ch
             if (longer.size() > shorter) std::memcpy(row + shorter, longer.data() + shorter, longer.size() - shorter);
             a.replaceRow(first_merged + k, std::string_view(row, longer.size()));
         }
-        // The row array doubles when it is full. Reserving exactly the new row count on every
-        // call would copy the whole array once per stacked line, quadratic in the text's length;
-        // doubling keeps it linear, and as the array always holds at least `height` rows, one
-        // growth per call is still enough.
+        // Room for all appended rows at once. The row array grows at least twofold: growing it
+        // to the exact new row count on every call would copy the whole array once per stacked
+        // line, quadratic in the length of the text.
+        a.reserveRows(height - smush_amount);
         for (std::size_t k = smush_amount; k < height; ++k) {
             const std::string_view lower = rows_b[k];
             char* row = Char::allocRow(alloc, lower.size());

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory_resource>
+#include <span>
+#include <string_view>
 
 #include "figlet/Char.hpp"
 #include "figlet/InternalOptions.hpp"
@@ -29,6 +31,49 @@ std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOp
 // already rebuilt and the rest are the old ones; `a` stays whole either way.
 util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
                                                      const InternalOptions& options) noexcept;
+
+// One text line under composition, with the same rules as addCharHorizontal, but built in row
+// buffers that are kept from glyph to glyph and from line to line: adding a glyph rewrites only
+// the columns that change instead of allocating and copying every row anew. The text driver
+// composes with it; the finished line is copied out as a block of its own.
+class LineBuilder {
+public:
+    explicit LineBuilder(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
+    LineBuilder(const LineBuilder&) = delete;
+    LineBuilder& operator=(const LineBuilder&) = delete;
+    ~LineBuilder();
+
+    // Starts a new line with a copy of `glyph`'s rows. Throws std::bad_alloc.
+    void start(const Char& glyph);
+    // addCharHorizontal on the line. On OutOfMemory the line is left half rebuilt and must be
+    // started anew before use.
+    util::expected<void, AddCharError> add(const Char& glyph, const InternalOptions& options) noexcept;
+    // What the text driver does to a finished line, in place: every hardblank becomes a space,
+    // then the rows are aligned as Char::align does. Throws std::bad_alloc.
+    void finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width);
+    // The line's rows, valid until the next start, add or finish.
+    Char view() const noexcept { return Char::init(std::span<const std::string_view>(views_, height_)); }
+
+private:
+    struct Buffer {
+        char* data;
+        std::size_t capacity;
+    };
+    // Makes row `r` hold at least `size` bytes, keeping its content. Throws std::bad_alloc.
+    void reserve(std::size_t r, std::size_t size, std::size_t limit) {
+        if (buffers_[r].capacity < size) grow(r, size, limit);
+    }
+    void grow(std::size_t r, std::size_t size, std::size_t limit);
+    template <class Strategy>
+    util::expected<void, AddCharError> addWith(const Strategy& strategy, const Char& glyph,
+                                               const InternalOptions& options);
+
+    std::pmr::memory_resource* alloc_;
+    std::size_t height_ = 0;
+    std::size_t rows_capacity_ = 0;
+    Buffer* buffers_ = nullptr;
+    std::string_view* views_ = nullptr;
+};
 
 // How many of the last rows of `a` the rendered line `b` (options.height rows of one length)
 // may merge with, from 0 to options.height.
