@@ -62,13 +62,23 @@ public:
 
     // A row buffer of `size` bytes from `alloc` (none is taken for an empty row). Throws
     // std::bad_alloc.
-    static char* allocRow(std::pmr::memory_resource* alloc, std::size_t size);
-    static void freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept;
-    // The rows, writable in place.
-    std::span<char> mutableRow(std::size_t index) noexcept;
+    static char* allocRow(std::pmr::memory_resource* alloc, std::size_t size) {
+        if (size == 0) return empty_row;
+        return static_cast<char*>(alloc->allocate(size, 1));
+    }
+    static void freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept {
+        if (!row.empty()) alloc->deallocate(const_cast<char*>(row.data()), row.size(), 1);
+    }
+    // A row, writable in place (rows of a copied block were allocated writable by it).
+    std::span<char> mutableRow(std::size_t index) noexcept {
+        return {const_cast<char*>(lines_[index].data()), lines_[index].size()};
+    }
     // Puts `row` (from allocRow on this block's resource) in place of row `index` and releases
     // the old one.
-    void replaceRow(std::size_t index, std::string_view row) noexcept;
+    void replaceRow(std::size_t index, std::string_view row) noexcept {
+        freeRow(resource_, lines_[index]);
+        lines_[index] = row;
+    }
     // Makes room for `extra` more rows, growing the array at least twofold when it must grow, so
     // that stacking line after line stays linear. Throws std::bad_alloc, leaving the block as it
     // was.
@@ -79,6 +89,10 @@ public:
     void appendRow(std::string_view row);
 
 private:
+    // Stands in for the bytes of every empty row of a copied block, so that no allocation is
+    // taken for one; never written, since an empty row has no byte to write.
+    static inline char empty_row[1] = {};
+
     Char(std::pmr::memory_resource* resource, std::string_view* lines, std::size_t height,
          std::size_t capacity) noexcept
         : resource_(resource), lines_(lines), height_(height), capacity_(capacity) {}

@@ -58,51 +58,6 @@ void RowArray::free(std::pmr::memory_resource* resource, std::string_view* data,
     if (data != nullptr) resource->deallocate(data, size * sizeof(std::string_view), alignof(std::string_view));
 }
 
-// ---- LineIterator
-
-Parser::LineIterator Parser::LineIterator::init(std::string_view buffer) noexcept {
-    return LineIterator{buffer, 0};
-}
-
-namespace {
-
-struct Cut {
-    std::string_view line;
-    // Offset behind the terminator; absent when the line is the final one.
-    std::optional<std::size_t> next;
-};
-
-Cut cutLine(std::string_view buffer, std::size_t index) noexcept {
-    const char* const begin = buffer.data();
-    const char* const end = begin + buffer.size();
-    const char* p = begin + index;
-    while (p != end && *p != '\n' && *p != '\r') ++p;
-    const std::size_t at = static_cast<std::size_t>(p - begin);
-    const std::string_view line(begin + index, at - index);
-    if (p == end) return {line, std::nullopt};
-    const std::size_t terminator = (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
-    return {line, at + terminator};
-}
-
-}  // namespace
-
-std::string_view Parser::LineIterator::first() noexcept {
-    // A fresh iterator always has a line, possibly empty.
-    return *next();
-}
-
-std::optional<std::string_view> Parser::LineIterator::next() noexcept {
-    if (!index) return std::nullopt;
-    const Cut cut = cutLine(buffer, *index);
-    index = cut.next;
-    return cut.line;
-}
-
-std::optional<std::string_view> Parser::LineIterator::peek() const noexcept {
-    if (!index) return std::nullopt;
-    return cutLine(buffer, *index).line;
-}
-
 // ---- Parser
 
 util::expected<Parser, Error> Parser::init(std::string_view buffer) noexcept {
@@ -195,18 +150,6 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
         store(i, row->row);
     }
     return {};
-}
-
-util::expected<Parser::Line, Error> Parser::parseLine(std::string_view buf, bool is_final_line) noexcept {
-    const std::size_t n = is_final_line ? 2 : 1;
-    if (buf.size() < n) return util::unexpected(Error::InvalidEndmark);
-    const char endmark = buf.back();
-    const std::size_t width = buf.size() - n;
-    if (width != 0 && std::memchr(buf.data(), endmark, width) != nullptr) {
-        return util::unexpected(Error::InvalidEndmark);
-    }
-    if (buf[width] != endmark) return util::unexpected(Error::InvalidEndmark);
-    return Line{buf.substr(0, width), endmark};
 }
 
 }  // namespace figlet

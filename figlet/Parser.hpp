@@ -4,6 +4,7 @@
 // row it hands out is a view into the font text, which must outlive what was read from it.
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -51,6 +52,9 @@ public:
         std::string_view buffer;
         // Offset of the next line; absent once the final line has been returned.
         std::optional<std::size_t> index;
+        // Offset of the first CR at or after the last search (the buffer's size when there is
+        // none): lines are cut with a fast search for LF alone while no CR is near.
+        std::size_t cr = 0;
 
         static LineIterator init(std::string_view buffer) noexcept;
         // Only on a fresh iterator, where there always is a line.
@@ -102,5 +106,74 @@ public:
     // Strips the endmarks of one row line: one, or two on a glyph's last row.
     static util::expected<Line, Error> parseLine(std::string_view buf, bool is_final_line) noexcept;
 };
+
+// The line reader and the row check run for every line of a font, so they are here to be
+// inlined into the glyph reader.
+
+namespace parser_detail {
+
+// Offset of the first `byte` at or after `from`, or the buffer's size.
+inline std::size_t find(std::string_view buffer, std::size_t from, char byte) noexcept {
+    if (from >= buffer.size()) return buffer.size();
+    const void* at = std::memchr(buffer.data() + from, byte, buffer.size() - from);
+    return at == nullptr ? buffer.size() : static_cast<std::size_t>(static_cast<const char*>(at) - buffer.data());
+}
+
+struct Cut {
+    std::string_view line;
+    // Offset behind the terminator; the buffer's size plus one when the line is the final one.
+    std::size_t next;
+};
+
+// `cr` is the first CR at or after `index` (or the buffer's size).
+inline Cut cutLine(std::string_view buffer, std::size_t index, std::size_t cr) noexcept {
+    const std::size_t size = buffer.size();
+    std::size_t at = find(buffer, index, '\n');
+    if (cr < at) at = cr;
+    const std::string_view line(buffer.data() + index, at - index);
+    if (at == size) return {line, size + 1};
+    const std::size_t terminator = (buffer[at] == '\r' && at + 1 != size && buffer[at + 1] == '\n') ? 2 : 1;
+    return {line, at + terminator};
+}
+
+}  // namespace parser_detail
+
+inline Parser::LineIterator Parser::LineIterator::init(std::string_view buffer) noexcept {
+    return LineIterator{buffer, 0, parser_detail::find(buffer, 0, '\r')};
+}
+
+inline std::optional<std::string_view> Parser::LineIterator::next() noexcept {
+    if (!index) return std::nullopt;
+    if (cr < *index) cr = parser_detail::find(buffer, *index, '\r');
+    const parser_detail::Cut cut = parser_detail::cutLine(buffer, *index, cr);
+    if (cut.next > buffer.size()) {
+        index.reset();
+    } else {
+        *index = cut.next;
+    }
+    return cut.line;
+}
+
+inline std::string_view Parser::LineIterator::first() noexcept {
+    // A fresh iterator always has a line, possibly empty.
+    return *next();
+}
+
+inline std::optional<std::string_view> Parser::LineIterator::peek() const noexcept {
+    if (!index) return std::nullopt;
+    return parser_detail::cutLine(buffer, *index, cr < *index ? parser_detail::find(buffer, *index, '\r') : cr).line;
+}
+
+inline util::expected<Parser::Line, Error> Parser::parseLine(std::string_view buf, bool is_final_line) noexcept {
+    const std::size_t n = is_final_line ? 2 : 1;
+    if (buf.size() < n) return util::unexpected(Error::InvalidEndmark);
+    const char endmark = buf.back();
+    const std::size_t width = buf.size() - n;
+    if (width != 0 && std::memchr(buf.data(), endmark, width) != nullptr) {
+        return util::unexpected(Error::InvalidEndmark);
+    }
+    if (buf[width] != endmark) return util::unexpected(Error::InvalidEndmark);
+    return Line{std::string_view(buf.data(), width), endmark};
+}
 
 }  // namespace figlet

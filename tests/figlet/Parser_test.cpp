@@ -34,6 +34,8 @@ TEST(LineIterator, CutsAtEveryKindOfTerminator) {
         {"ab\n", {"ab", ""}},
         {"ab\r", {"ab", ""}},
         {"\n\n", {"", "", ""}},
+        {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+        {"a\nb\nc\rd\ne\r\r", {"a", "b", "c", "d", "e", "", ""}},
         {std::string_view("a\tb\0c\xff", 6), {std::string("a\tb\0c\xff", 6)}},
     };
     for (const auto& c : cases) {
@@ -43,6 +45,14 @@ TEST(LineIterator, CutsAtEveryKindOfTerminator) {
 }
 
 TEST(LineIterator, PeekShowsTheEmptyFinalLineWithoutMoving) {
+    auto crlf = Parser::LineIterator::init("ab\r\ncd\r");
+    EXPECT_EQ(crlf.first(), "ab");
+    EXPECT_EQ(crlf.peek(), "cd");
+    EXPECT_EQ(crlf.next(), "cd");
+    EXPECT_EQ(crlf.peek(), "");
+    EXPECT_EQ(crlf.next(), "");
+    EXPECT_EQ(crlf.peek(), std::nullopt);
+
     auto it = Parser::LineIterator::init("ab\ncd\n");
     EXPECT_EQ(it.first(), "ab");
     EXPECT_EQ(it.peek(), "cd");
