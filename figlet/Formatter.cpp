@@ -136,8 +136,7 @@ bool Formatter::isValidUtf8(std::string_view text) noexcept {
 }
 
 std::optional<Char> Formatter::getChar(std::int32_t code) const noexcept {
-    std::span<const std::string_view> rows = getCharFn(ptr, code);
-    if (rows.empty()) rows = getCharFn(ptr, 0);
+    const std::span<const std::string_view> rows = glyphRows(code);
     if (rows.empty()) return std::nullopt;
     return Char::init(rows);
 }
@@ -149,14 +148,14 @@ namespace {
 util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::LineBuilder& builder,
                                        Formatter::CodepointCursor& cursor, const InternalOptions& options) noexcept {
     // Line breaks are ordinary codes until the line has its first glyph.
-    std::optional<Char> first;
-    while (!first) {
+    std::span<const std::string_view> first;
+    while (first.empty()) {
         const std::optional<std::int32_t> code = cursor.next();
         if (!code) return false;
-        first = formatter.getChar(*code);
+        first = formatter.glyphRows(*code);
     }
     try {
-        builder.start(*first);
+        builder.start(first);
         while (const std::optional<std::int32_t> code = cursor.next()) {
             if (*code == '\r') {
                 const Formatter::CodepointCursor before = cursor;
@@ -164,9 +163,9 @@ util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::L
                 break;
             }
             if (*code == '\n') break;
-            const std::optional<Char> glyph = formatter.getChar(*code);
-            if (!glyph) continue;
-            const auto added = builder.add(*glyph, options);
+            const std::span<const std::string_view> glyph = formatter.glyphRows(*code);
+            if (glyph.empty()) continue;
+            const auto added = builder.add(glyph, options);
             if (added) continue;
             if (added.error() == formatting::AddCharError::OutOfMemory) return util::unexpected(Error::OutOfMemory);
             // The glyph does not fit and is dropped with the spaces after it; a narrower glyph

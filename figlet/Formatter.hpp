@@ -71,6 +71,12 @@ struct Formatter {
 
     // The glyph for `code`, else the source's glyph for code 0, wrapped without a copy.
     std::optional<Char> getChar(std::int32_t code) const noexcept;
+    // The same lookup as getChar, giving the source's rows themselves; empty when there is no
+    // glyph.
+    std::span<const std::string_view> glyphRows(std::int32_t code) const noexcept {
+        const std::span<const std::string_view> rows = getCharFn(ptr, code);
+        return rows.empty() ? getCharFn(ptr, 0) : rows;
+    }
 
     // The next text line, composed, cleared of hardblanks and aligned; nothing when the text
     // ends before any glyph. What does not fit into options.max_line_width is dropped.

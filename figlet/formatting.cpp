@@ -89,6 +89,9 @@ struct TrimmedRows {
     std::size_t a_size[capacity];
     const char* b_data[capacity];
     std::size_t b_size[capacity];
+    // The touching pair's smushed character where the overlap computation asked for it.
+    char shared[capacity];
+    bool has_shared[capacity];
     bool kept = false;
 
     std::string_view a(std::size_t r) const noexcept { return {a_data[r], a_size[r]}; }
@@ -96,15 +99,15 @@ struct TrimmedRows {
 };
 
 template <class Strategy>
-std::size_t horizontalAmount(const Strategy& strategy, const Char& a, const Char& b, const InternalOptions& options,
+std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::string_view> rows_a,
+                             std::span<const std::string_view> rows_b, const InternalOptions& options,
                              TrimmedRows* trimmed) noexcept {
-    const auto rows_a = a.lines();
-    const auto rows_b = b.lines();
     if (rows_a.size() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
     const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
     const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
 
-    std::size_t amt = a.width() + b.width();
+    if (rows_a.empty()) return 0;
+    std::size_t amt = rows_a.back().size() + rows_b.back().size();
     for (std::size_t r = 0; r < rows_a.size(); ++r) {
         const std::string_view line_a = rows_a[r];
         const std::string_view line_b = rows_b[r];
@@ -116,16 +119,23 @@ std::size_t horizontalAmount(const Strategy& strategy, const Char& a, const Char
             trimmed->b_data[r] = trimmed_b.data();
             trimmed->b_size[r] = trimmed_b.size();
         }
+        if (keep) trimmed->has_shared[r] = false;
         const std::size_t blanks = (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
         if (blanks >= amt) continue;
         if (fitting) {
             amt = blanks;
             continue;
         }
-        const bool smushable = !trimmed_a.empty() && !trimmed_b.empty() &&
-                               smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
-                                                         strategy.bSmushChar(trimmed_b), options)
-                                   .has_value();
+        bool smushable = false;
+        if (!trimmed_a.empty() && !trimmed_b.empty()) {
+            const std::optional<char> shared =
+                smushing::smushHorizontal(strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
+            smushable = shared.has_value();
+            if (keep && smushable) {
+                trimmed->shared[r] = *shared;
+                trimmed->has_shared[r] = true;
+            }
+        }
         amt = smushable ? blanks + 1 : blanks;
     }
     if (keep) trimmed->kept = true;
@@ -138,7 +148,7 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::
     TrimmedRows trimmed;
     const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
                                          ? 0
-                                         : horizontalAmount(strategy, a, b, options, &trimmed);
+                                         : horizontalAmount(strategy, a.lines(), b.lines(), options, &trimmed);
     const std::size_t new_width = a.width() + b.width() - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
@@ -197,8 +207,7 @@ void LineBuilder::grow(std::size_t r, std::size_t size, std::size_t limit) {
     views_[r] = std::string_view(data, views_[r].size());
 }
 
-void LineBuilder::start(const Char& glyph) {
-    const auto rows = glyph.lines();
+void LineBuilder::start(std::span<const std::string_view> rows) {
     if (rows.size() > rows_capacity_) {
         // Only ever one size: every line has the font's height.
         LineBuilder grown(alloc_);
@@ -267,18 +276,18 @@ void LineBuilder::finish(char hardblank, Options::Alignment alignment, std::size
 }
 
 template <class Strategy>
-util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy, const Char& glyph,
+util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy,
+                                                        std::span<const std::string_view> rows_b,
                                                         const InternalOptions& options) {
-    const Char line = view();
+    if (height_ != rows_b.size() || height_ == 0) invariantViolated("blocks of different heights composed side by side");
+    const std::span<const std::string_view> rows_a(views_, height_);
     TrimmedRows trimmed;
     const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
                                          ? 0
-                                         : horizontalAmount(strategy, line, glyph, options, &trimmed);
-    const std::size_t new_width = line.width() + glyph.width() - smush_amount;
+                                         : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
+    const std::size_t new_width = rows_a.back().size() + rows_b.back().size() - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
-    const auto rows_b = glyph.lines();
-    if (height_ != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
     for (std::size_t r = 0; r < height_; ++r) {
         const std::string_view line_a = views_[r];
         const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
@@ -292,8 +301,10 @@ util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy
         std::optional<char> shared;
         if (overlap) {
             // The overlap allows exactly one shared column, and only where the pair smushes.
-            shared = smushing::smushHorizontal(strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b),
-                                               options);
+            shared = trimmed.kept && trimmed.has_shared[r]
+                         ? std::optional<char>(trimmed.shared[r])
+                         : smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
+                                                     strategy.bSmushChar(trimmed_b), options);
             if (first.size() + second.size() != new_width + 1 || !shared) {
                 invariantViolated("glyphs overlap further than their characters smush");
             }
@@ -318,7 +329,8 @@ util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy
     return {};
 }
 
-util::expected<void, AddCharError> LineBuilder::add(const Char& glyph, const InternalOptions& options) noexcept {
+util::expected<void, AddCharError> LineBuilder::add(std::span<const std::string_view> glyph,
+                                                    const InternalOptions& options) noexcept {
     try {
         return withStrategy(options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
     } catch (const std::bad_alloc&) {
@@ -329,7 +341,7 @@ util::expected<void, AddCharError> LineBuilder::add(const Char& glyph, const Int
 std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
     if (options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
     return withStrategy(options.ctx, [&](const auto& strategy) {
-        return horizontalAmount(strategy, a, b, options, nullptr);
+        return horizontalAmount(strategy, a.lines(), b.lines(), options, nullptr);
     });
 }
 
@@ -438,8 +450,14 @@ util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Ch
             const std::size_t shorter = std::min(upper.size(), lower.size());
             const std::string_view longer = upper.size() >= lower.size() ? upper : lower;
             char* row = Char::allocRow(alloc, longer.size());
-            for (std::size_t i = 0; i < shorter; ++i) row[i] = mergeVertical(upper[i], lower[i], options);
-            if (longer.size() > shorter) std::memcpy(row + shorter, longer.data() + shorter, longer.size() - shorter);
+            // Start from the upper row and lay the lower row's visible characters over it.
+            if (!upper.empty()) std::memcpy(row, upper.data(), upper.size());
+            if (lower.size() > upper.size()) {
+                std::memcpy(row + upper.size(), lower.data() + upper.size(), lower.size() - upper.size());
+            }
+            for (std::size_t i = 0; i < shorter; ++i) {
+                if (lower[i] != ' ') row[i] = mergeVertical(upper[i], lower[i], options);
+            }
             a.replaceRow(first_merged + k, std::string_view(row, longer.size()));
         }
         // Room for all appended rows at once. The row array grows at least twofold: growing it

@@ -44,10 +44,11 @@ public:
     ~LineBuilder();
 
     // Starts a new line with a copy of `glyph`'s rows. Throws std::bad_alloc.
-    void start(const Char& glyph);
+    void start(std::span<const std::string_view> glyph);
     // addCharHorizontal on the line. On OutOfMemory the line is left half rebuilt and must be
     // started anew before use.
-    util::expected<void, AddCharError> add(const Char& glyph, const InternalOptions& options) noexcept;
+    util::expected<void, AddCharError> add(std::span<const std::string_view> glyph,
+                                           const InternalOptions& options) noexcept;
     // What the text driver does to a finished line, in place: every hardblank becomes a space,
     // then the rows are aligned as Char::align does. Throws std::bad_alloc.
     void finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width);
@@ -65,7 +66,7 @@ private:
     }
     void grow(std::size_t r, std::size_t size, std::size_t limit);
     template <class Strategy>
-    util::expected<void, AddCharError> addWith(const Strategy& strategy, const Char& glyph,
+    util::expected<void, AddCharError> addWith(const Strategy& strategy, std::span<const std::string_view> glyph,
                                                const InternalOptions& options);
 
     std::pmr::memory_resource* alloc_;
