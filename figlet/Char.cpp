@@ -8,20 +8,6 @@
 
 namespace figlet {
 
-namespace {
-
-// Stands in for the bytes of every empty row of a copied block, so that no allocation is taken
-// for one; never written, since an empty row has no byte to write.
-char empty_row[1] = {};
-
-}  // namespace
-
-Char::Char(Char&& other) noexcept
-    : resource_(std::exchange(other.resource_, nullptr)),
-      lines_(std::exchange(other.lines_, nullptr)),
-      height_(std::exchange(other.height_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
 Char& Char::operator=(Char&& other) noexcept {
     if (this != &other) {
         deinitAndFreeLines();
@@ -31,20 +17,6 @@ Char& Char::operator=(Char&& other) noexcept {
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
-}
-
-Char Char::init(std::span<const std::string_view> lines) noexcept {
-    // A wrapped block never writes through this pointer.
-    return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
-}
-
-char* Char::allocRow(std::pmr::memory_resource* alloc, std::size_t size) {
-    if (size == 0) return empty_row;
-    return static_cast<char*>(alloc->allocate(size, 1));
-}
-
-void Char::freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept {
-    if (!row.empty()) alloc->deallocate(const_cast<char*>(row.data()), row.size(), 1);
 }
 
 util::expected<Char, Error> Char::new_(std::pmr::memory_resource* alloc,
@@ -70,8 +42,14 @@ util::expected<Char, Error> Char::copy(std::pmr::memory_resource* alloc) const n
 void Char::replaceHardblank(char hardblank) noexcept {
     if (hardblank == ' ') return;
     for (std::size_t i = 0; i < height_; ++i) {
-        for (char& c : mutableRow(i)) {
-            if (c == hardblank) c = ' ';
+        const std::span<char> row = mutableRow(i);
+        char* p = row.data();
+        char* const end = p + row.size();
+        // Most rows hold no hardblank or only a few.
+        while (p != end) {
+            p = static_cast<char*>(std::memchr(p, hardblank, static_cast<std::size_t>(end - p)));
+            if (p == nullptr) break;
+            *p++ = ' ';
         }
     }
 }
@@ -101,16 +79,6 @@ util::expected<void, Error> Char::align(Options::Alignment alignment, std::size_
         return util::unexpected(Error::OutOfMemory);
     }
     return {};
-}
-
-std::span<char> Char::mutableRow(std::size_t index) noexcept {
-    // Rows of a copied block were allocated writable by this block.
-    return {const_cast<char*>(lines_[index].data()), lines_[index].size()};
-}
-
-void Char::replaceRow(std::size_t index, std::string_view row) noexcept {
-    freeRow(resource_, lines_[index]);
-    lines_[index] = row;
 }
 
 void Char::growTo(std::size_t capacity) {

@@ -11,6 +11,7 @@
 #include <memory_resource>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "figlet/Options.hpp"
 #include "figlet/error.hpp"
@@ -22,14 +23,24 @@ class Char {
 public:
     // An empty wrapped block.
     Char() noexcept = default;
-    Char(Char&& other) noexcept;
+    Char(Char&& other) noexcept
+        : resource_(std::exchange(other.resource_, nullptr)),
+          lines_(std::exchange(other.lines_, nullptr)),
+          height_(std::exchange(other.height_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
     Char& operator=(Char&& other) noexcept;
     Char(const Char&) = delete;
     Char& operator=(const Char&) = delete;
-    ~Char() { deinitAndFreeLines(); }
+    // A glyph is wrapped for every character drawn, so a wrapped block's end costs nothing.
+    ~Char() {
+        if (resource_ != nullptr) deinitAndFreeLines();
+    }
 
     // Wraps `lines` without copying; they must outlive the block.
-    static Char init(std::span<const std::string_view> lines) noexcept;
+    static Char init(std::span<const std::string_view> lines) noexcept {
+        // A wrapped block never writes through this pointer.
+        return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
+    }
     // An owned deep copy of `lines`: a row array of exactly lines.size() rows.
     static util::expected<Char, Error> new_(std::pmr::memory_resource* alloc,
                                             std::span<const std::string_view> lines) noexcept;
@@ -62,13 +73,23 @@ public:
 
     // A row buffer of `size` bytes from `alloc` (none is taken for an empty row). Throws
     // std::bad_alloc.
-    static char* allocRow(std::pmr::memory_resource* alloc, std::size_t size);
-    static void freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept;
-    // The rows, writable in place.
-    std::span<char> mutableRow(std::size_t index) noexcept;
+    static char* allocRow(std::pmr::memory_resource* alloc, std::size_t size) {
+        if (size == 0) return empty_row;
+        return static_cast<char*>(alloc->allocate(size, 1));
+    }
+    static void freeRow(std::pmr::memory_resource* alloc, std::string_view row) noexcept {
+        if (!row.empty()) alloc->deallocate(const_cast<char*>(row.data()), row.size(), 1);
+    }
+    // A row, writable in place (rows of a copied block were allocated writable by it).
+    std::span<char> mutableRow(std::size_t index) noexcept {
+        return {const_cast<char*>(lines_[index].data()), lines_[index].size()};
+    }
     // Puts `row` (from allocRow on this block's resource) in place of row `index` and releases
     // the old one.
-    void replaceRow(std::size_t index, std::string_view row) noexcept;
+    void replaceRow(std::size_t index, std::string_view row) noexcept {
+        freeRow(resource_, lines_[index]);
+        lines_[index] = row;
+    }
     // Makes room for `extra` more rows, growing the array at least twofold when it must grow, so
     // that stacking line after line stays linear. Throws std::bad_alloc, leaving the block as it
     // was.
@@ -79,6 +100,10 @@ public:
     void appendRow(std::string_view row);
 
 private:
+    // Stands in for the bytes of every empty row of a copied block, so that no allocation is
+    // taken for one; never written, since an empty row has no byte to write.
+    static inline char empty_row[1] = {};
+
     Char(std::pmr::memory_resource* resource, std::string_view* lines, std::size_t height,
          std::size_t capacity) noexcept
         : resource_(resource), lines_(lines), height_(height), capacity_(capacity) {}

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 #include <utility>
 
@@ -39,16 +41,29 @@ struct InternalOptions {
         static const Ctx left_to_right;
         static const Ctx right_to_left;
 
-        // Without trailing / leading spaces (0x20 only); a view of the same bytes.
+        // Without trailing / leading spaces (0x20 only); a view of the same bytes. Composition
+        // trims every row of every glyph it adds, blank rows included, so runs of blanks are
+        // skipped eight bytes at a time.
         static constexpr std::string_view trimRight(std::string_view row) noexcept {
             std::size_t n = row.size();
+            if (!std::is_constant_evaluated()) {
+                while (n >= 8 && eightBlanks(row.data() + n - 8)) n -= 8;
+            }
             while (n > 0 && row[n - 1] == ' ') --n;
             return row.substr(0, n);
         }
         static constexpr std::string_view trimLeft(std::string_view row) noexcept {
             std::size_t n = 0;
+            if (!std::is_constant_evaluated()) {
+                while (row.size() - n >= 8 && eightBlanks(row.data() + n)) n += 8;
+            }
             while (n < row.size() && row[n] == ' ') ++n;
             return row.substr(n);
+        }
+        static bool eightBlanks(const char* bytes) noexcept {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, sizeof word);
+            return word == 0x2020202020202020u;
         }
         // Non-empty rows only.
         static constexpr char lastOfSlice(std::string_view row) noexcept { return row.back(); }

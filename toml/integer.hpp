@@ -102,4 +102,9 @@ constexpr std::optional<T> parse(std::string_view text, BaseMode mode) noexcept 
     return static_cast<T>(value);
 }
 
+// A whole scalar token as a TOML integer: base from a prefix, signed 64-bit.
+constexpr std::optional<std::int64_t> interpret(std::string_view text) noexcept {
+    return parse<std::int64_t>(text, BaseMode::from_prefix);
+}
+
 }  // namespace toml::integer

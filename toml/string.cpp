@@ -1,9 +1,264 @@
 #include "toml/string.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "toml/integer.hpp"
+#include "toml/spaces.hpp"
+
 namespace toml::string {
 
-util::expected<std::optional<std::string_view>, Error> parse(parser::Context&) {
-    return std::optional<std::string_view>{};
+// TextBuilder
+
+void TextBuilder::grow(std::size_t extra) {
+    const std::size_t capacity = std::max({capacity_ * 2, size_ + extra, std::size_t{32}});
+    char* data = static_cast<char*>(alloc_->allocate(capacity, 1));
+    if (size_ != 0) std::memcpy(data, data_, size_);
+    release();
+    data_ = data;
+    capacity_ = capacity;
+}
+
+void TextBuilder::release() noexcept {
+    if (data_ != nullptr) alloc_->deallocate(data_, capacity_, 1);
+    data_ = nullptr;
+    capacity_ = 0;
+}
+
+std::string_view TextBuilder::take() {
+    std::string_view result;
+    if (size_ == capacity_) {
+        result = {data_, size_};
+        data_ = nullptr;
+        capacity_ = 0;
+    } else {
+        result = parser::copyText(alloc_, view());
+        release();
+    }
+    size_ = 0;
+    return result;
+}
+
+// Readers
+
+util::expected<std::optional<std::string_view>, Error> parse(parser::Context& ctx) {
+    const std::optional<Delimiter> delimiter = parseOpeningDelimiter(ctx);
+    if (!delimiter) return std::optional<std::string_view>{};
+    auto body = parseString(ctx, *delimiter);
+    if (!body) return util::unexpected(body.error());
+    return std::optional<std::string_view>{*body};
+}
+
+util::expected<std::optional<std::string_view>, Error> parseSingleLine(parser::Context& ctx) {
+    parser::Context copy = ctx;
+    const std::optional<Delimiter> delimiter = parseOpeningDelimiter(copy);
+    if (!delimiter) return std::optional<std::string_view>{};
+    if (delimiter->multiline) return util::unexpected(Error::UnexpectedMultilineString);
+    ctx = copy;
+    auto body = parseString(ctx, *delimiter);
+    if (!body) return util::unexpected(body.error());
+    return std::optional<std::string_view>{*body};
+}
+
+std::optional<Delimiter> parseOpeningDelimiter(parser::Context& ctx) noexcept {
+    if (ctx.input.empty()) return std::nullopt;
+    const char quote = ctx.input.front();
+    if (quote != '"' && quote != '\'') return std::nullopt;
+    ctx.advanceInLine(1);
+    Delimiter delimiter{quote, false};
+    if (ctx.input.size() >= 2 && ctx.input[0] == quote && ctx.input[1] == quote) {
+        ctx.advanceInLine(2);
+        delimiter.multiline = true;
+        if (quote == '"') skipNewLine(ctx);
+    }
+    return delimiter;
+}
+
+void skipNewLine(parser::Context& ctx) noexcept {
+    std::size_t n = 0;
+    while (n < ctx.input.size() && (ctx.input[n] == '\r' || ctx.input[n] == '\n')) ++n;
+    ctx.advance(n);
+}
+
+util::expected<bool, Error> parseClosingDelimiter(parser::Context& ctx,
+                                                   Delimiter delimiter) noexcept {
+    if (ctx.input.empty() || ctx.input.front() != delimiter.char_) return false;
+    if (!delimiter.multiline) {
+        ctx.advanceInLine(1);
+        return true;
+    }
+    if (ctx.input.size() < 3) return util::unexpected(Error::UnexpectedEOF);
+    if (ctx.input[1] == delimiter.char_ && ctx.input[2] == delimiter.char_) {
+        ctx.advanceInLine(3);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Consumes the longest run of ordinary body bytes and returns it (a view into the document).
+// In a multi-line body line breaks are ordinary and the position follows them.
+inline std::string_view takePlainRun(parser::Context& ctx, Delimiter delimiter) noexcept {
+    const char* data = ctx.input.data();
+    const std::size_t size = ctx.input.size();
+    const char quote = delimiter.char_;
+    const bool basic = quote == '"';
+    std::size_t n = 0;
+    if (!delimiter.multiline) {
+        while (n < size) {
+            const char c = data[n];
+            if (c == quote || c == '\n' || c == '\r' || (basic && c == '\\')) break;
+            ++n;
+        }
+        ctx.advanceInLine(n);
+    } else {
+        std::uint64_t lines = 0;
+        std::size_t line_start = 0;
+        while (n < size) {
+            const char c = data[n];
+            if (c == quote || (basic && c == '\\')) break;
+            if (c == '\n') {
+                ++lines;
+                line_start = n + 1;
+            }
+            ++n;
+        }
+        if (lines == 0) {
+            ctx.position.pos += n;
+        } else {
+            ctx.position.line += lines;
+            ctx.position.pos = 1 + (n - line_start);
+        }
+        ctx.input.remove_prefix(n);
+    }
+    return {data, n};
+}
+
+}  // namespace
+
+util::expected<std::string_view, Error> parseString(parser::Context& ctx, Delimiter delimiter) {
+    try {
+        TextBuilder text(ctx.alloc);
+        for (;;) {
+            const std::string_view run = takePlainRun(ctx, delimiter);
+            if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
+            const char c = ctx.input.front();
+            if (c == delimiter.char_) {
+                auto closed = parseClosingDelimiter(ctx, delimiter);
+                if (!closed) return util::unexpected(closed.error());
+                if (*closed) {
+                    // The common case, a body without escapes, is copied once at its length.
+                    if (text.size() == 0) return parser::copyText(ctx.alloc, run);
+                    text.append(run);
+                    return text.take();
+                }
+                text.append(run);
+                text.push(c);
+                ctx.advanceInLine(1);
+            } else if (c == '\\') {
+                text.append(run);
+                auto escaped = parseEscaped(ctx, delimiter, text);
+                if (!escaped) return util::unexpected(escaped.error());
+            } else {
+                // A CR or LF in a single-line body.
+                return util::unexpected(Error::InvalidCharacter);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+}
+
+util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimiter,
+                                         TextBuilder& text) {
+    ctx.advanceInLine(1);  // the backslash
+    if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
+    const char letter = ctx.input.front();
+    ctx.next();
+    if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
+    try {
+        switch (letter) {
+            case 'b':
+                text.push('\b');
+                return {};
+            case 'f':
+                text.push('\f');
+                return {};
+            case 't':
+                text.push('\t');
+                return {};
+            case 'n':
+                text.push('\n');
+                return {};
+            case 'r':
+                text.push('\r');
+                return {};
+            case '"':
+                text.push('"');
+                return {};
+            case '\\':
+                text.push('\\');
+                return {};
+            case 'u':
+                return parseUnicode(ctx, 4, text);
+            case 'U':
+                return parseUnicode(ctx, 8, text);
+            case '\r':
+            case '\n':
+                if (!delimiter.multiline) return util::unexpected(Error::InvalidCharacter);
+                spaces::skipSpacesAndLineBreaks(ctx);
+                return {};
+            default:
+                return util::unexpected(Error::InvalidEscape);
+        }
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+}
+
+util::expected<void, Error> parseUnicode(parser::Context& ctx, std::size_t digits,
+                                         TextBuilder& text) {
+    char buffer[8];
+    if (digits > sizeof buffer) std::abort();
+    if (!parser::takeBuffer(ctx, std::span<char>(buffer, digits))) {
+        return util::unexpected(Error::InvalidUnicode);
+    }
+    const std::optional<std::uint32_t> code = integer::parse<std::uint32_t, 21>(
+        std::string_view(buffer, digits), integer::BaseMode::base16);
+    if (!code) return util::unexpected(Error::InvalidUnicode);
+    const std::uint32_t cp = *code;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return util::unexpected(Error::Utf8CannotEncodeSurrogateHalf);
+    if (cp > 0x10FFFF) return util::unexpected(Error::CodepointTooLarge);
+
+    char utf8[4];
+    std::size_t n;
+    if (cp < 0x80) {
+        utf8[0] = static_cast<char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | (cp >> 6));
+        utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 2;
+    } else if (cp < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | (cp >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 3;
+    } else {
+        utf8[0] = static_cast<char>(0xF0 | (cp >> 18));
+        utf8[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 4;
+    }
+    try {
+        text.append(std::string_view(utf8, n));
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+    return {};
 }
 
 }  // namespace toml::string

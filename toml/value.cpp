@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "toml/float.hpp"
+#include "toml/integer.hpp"
 #include "toml/table.hpp"
 
 namespace toml {
@@ -281,8 +283,47 @@ void Table::destroy(std::pmr::memory_resource* alloc, Table* table) noexcept {
 
 namespace toml::value {
 
-util::expected<std::optional<Value>, Error> parseScalar(parser::Context&) noexcept {
-    return std::optional<Value>{};
+util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) noexcept {
+    using Result = std::optional<Value>;
+    parser::Context work = ctx;
+    const std::string_view token = parser::takeWhile(work, isScalarChar);
+
+    auto commit = [&](Value value) {
+        ctx.input = work.input;
+        ctx.position = work.position;
+        return Result{value};
+    };
+
+    if (const auto i = integer::interpret(token)) return commit(Value::makeInteger(*i));
+    if (const auto f = float_::interpret(token)) return commit(Value::makeFloat(*f));
+    if (const auto b = interpretBool(token)) return commit(Value::makeBoolean(*b));
+
+    const auto date_time = datetime::interpretDateTime(token);
+    if (!date_time) return util::unexpected(date_time.error());
+    if (*date_time) return commit(Value::makeDateTime(**date_time));
+
+    const auto date = datetime::interpretDate(token);
+    if (!date) return util::unexpected(date.error());
+    if (*date) {
+        // A date, one space and at least nine more bytes: the space joins a time to it.
+        if (work.input.size() >= 10 && work.input.front() == ' ') {
+            parser::Context second = work;
+            second.next();
+            const std::string_view time_token = parser::takeWhile(second, isScalarChar);
+            const auto time = datetime::interpretTimeAndOffset(time_token);
+            if (!time) return util::unexpected(time.error());
+            if (!*time) return util::unexpected(Error::InvalidTime);
+            work = second;
+            return commit(
+                Value::makeDateTime(datetime::DateTime{**date, (*time)->time, (*time)->offset_minutes}));
+        }
+        return commit(Value::makeDate(**date));
+    }
+
+    const auto time = datetime::interpretTime(token);
+    if (!time) return util::unexpected(time.error());
+    if (*time) return commit(Value::makeTime(**time));
+    return Result{};
 }
 
 }  // namespace toml::value

@@ -132,6 +132,8 @@ TEST(InternalOptionsDeathTest, LineNarrowerThanTheWidestGlyphStops) {
                  "max_char_width must not be greater than max_line_width!");
 }
 
+static_assert(Ctx::trimRight("ab  ") == "ab" && Ctx::trimLeft("  ab") == "ab");
+
 TEST(InternalOptionsCtx, TrimsOnlySpaces) {
     const struct {
         std::string_view row, right, left;
@@ -142,6 +144,12 @@ TEST(InternalOptionsCtx, TrimsOnlySpaces) {
         {"$$", "$$", "$$"},
         {"\tx\t", "\tx\t", "\tx\t"},
         {" $ ", " $", "$ "},
+        // Long runs of blanks, past eight bytes at a time.
+        {"                ", "", ""},
+        {"         $x        ", "         $x", "$x        "},
+        {"ab                 ", "ab", "ab                 "},
+        {"                 ab", "                 ab", "ab"},
+        {"a       b", "a       b", "a       b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
