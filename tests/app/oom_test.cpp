@@ -1,14 +1,18 @@
+// Allocation failure at every allocation of the program's entry points that allocate: the
+// configuration reader as the program instantiates it, and the "fig" formatter.
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
 #include <memory_resource>
+#include <string>
 #include <string_view>
 
 #include "src/error.hpp"
+#include "src/formatters/fig.hpp"
 #include "src/gpa.hpp"
-#include "src/utils.hpp"
+#include "src/main.hpp"
 #include "tests/support/failure_injection.hpp"
+#include "toml/root.hpp"
 
 namespace app {
 namespace {
@@ -35,27 +39,40 @@ private:
     std::pmr::memory_resource* memory_;
 };
 
-template <class Operation>
-OwnedText runOn(std::pmr::memory_resource* memory, Operation operation) {
-    std::pmr::memory_resource* const previous = setGpa(memory);
-    auto result = operation();
-    setGpa(previous);
-    return OwnedText(result, memory);
-}
-
-bool isOutOfMemory(const Error& error) { return error.name == "OutOfMemory"; }
-
-TEST(AllocationFailure, SecsToTime) {
-    // The longest wordings: every unit present, and the largest count.
-    for (const std::uint64_t secs : {std::uint64_t{694861}, std::numeric_limits<std::uint64_t>::max()}) {
-        SCOPED_TRACE(secs);
+TEST(AllocationFailure, FigFormatter) {
+    // A host name as read from its file, and several lines with letters beyond ASCII.
+    for (const std::string_view text : {"localhost\n", "\xc3\xa9t\xc3\xa9\r\nMMMMMMMMMMaW'\nab"}) {
+        SCOPED_TRACE(text);
         const std::size_t allocations = test_support::failEachAllocation(
             [&](std::pmr::memory_resource* memory) {
-                return runOn(memory, [&] { return utils::secs_to_time(secs); });
+                std::pmr::memory_resource* const previous = setGpa(memory);
+                const auto result = formatters::fig::cb(text);
+                setGpa(previous);
+                return OwnedText(result, memory);
             },
-            isOutOfMemory);
-        EXPECT_GT(allocations, 1u);
+            [](const Error& error) { return error.name == "OutOfMemory"; });
+        // The font's glyph table alone takes more than one allocation per glyph record.
+        EXPECT_GT(allocations, 198u);
     }
+}
+
+TEST(AllocationFailure, ConfigurationReader) {
+    const std::string file = std::string(SYSBANNER_FIXTURES) + "/toml/motd.toml";
+    using Parser = toml::root::Parser<main::Config>;
+    const auto is_out_of_memory = [](toml::Error error) { return error == toml::Error::OutOfMemory; };
+
+    EXPECT_GT(test_support::failEachAllocation(
+                  [](std::pmr::memory_resource* memory) {
+                      return Parser(memory).parseString(main::default_config);
+                  },
+                  is_out_of_memory),
+              0u);
+    EXPECT_GT(test_support::failEachAllocation(
+                  [&](std::pmr::memory_resource* memory) {
+                      return Parser(memory).parseFile(file.c_str());
+                  },
+                  is_out_of_memory),
+              1u);
 }
 
 }  // namespace
