@@ -1,0 +1,48 @@
+#include "toml/arena.hpp"
+
+#include <new>
+#include <utility>
+
+namespace toml {
+
+namespace {
+
+constexpr std::size_t block_alignment = alignof(std::max_align_t);
+// The resource object is placed first; the rest of the block is its initial buffer.
+constexpr std::size_t header_size =
+    (sizeof(std::pmr::monotonic_buffer_resource) + block_alignment - 1) / block_alignment *
+    block_alignment;
+static_assert(header_size < Arena::first_block_size);
+
+}  // namespace
+
+Arena::Arena(std::pmr::memory_resource* upstream) : upstream_(upstream) {
+    void* block = upstream->allocate(first_block_size, block_alignment);
+    auto* base = static_cast<std::byte*>(block);
+    resource_ = ::new (block) std::pmr::monotonic_buffer_resource(
+        base + header_size, first_block_size - header_size, upstream);
+}
+
+Arena::Arena(Arena&& other) noexcept
+    : upstream_(std::exchange(other.upstream_, nullptr)),
+      resource_(std::exchange(other.resource_, nullptr)) {}
+
+Arena& Arena::operator=(Arena&& other) noexcept {
+    if (this != &other) {
+        release();
+        upstream_ = std::exchange(other.upstream_, nullptr);
+        resource_ = std::exchange(other.resource_, nullptr);
+    }
+    return *this;
+}
+
+void Arena::release() noexcept {
+    if (resource_ == nullptr) return;
+    // The destructor hands back the later blocks; the first one holds the object itself.
+    resource_->~monotonic_buffer_resource();
+    upstream_->deallocate(resource_, first_block_size, block_alignment);
+    resource_ = nullptr;
+    upstream_ = nullptr;
+}
+
+}  // namespace toml
