@@ -1113,16 +1113,22 @@ of new full-width/kern/smush alternatives, but default output is NOT changed.
   |__/ @@
 )flf";
 
+// Enough for the loaded font and a banner of a few lines in one request.
+constexpr std::size_t call_arena_size = 64 * 1024;
+
 }  // namespace
 
 const std::string_view font_buffer(font_text, sizeof font_text - 1);
 
 util::expected<std::string_view, Error> cb(std::string_view text) {
     std::pmr::memory_resource* const alloc = gpa;
-    auto font = figlet::DefaultFont::init(alloc, font_buffer);
+    // gpa maps pages for every request; the font's two hundred small arrays and the rendering's
+    // rows are carved from a few larger requests instead, all given back when the call ends.
+    std::pmr::monotonic_buffer_resource arena(call_arena_size, alloc);
+    auto font = figlet::DefaultFont::init(&arena, font_buffer);
     if (!font) return fail(font.error());
     // The font is released when `font` goes out of scope, whatever the rendering gave.
-    const auto rendered = font->formatter().formatText(alloc, text, figlet::Options{});
+    const auto rendered = font->formatter().formatText(&arena, text, figlet::Options{});
     if (!rendered) return fail(rendered.error());
     try {
         // The caller keeps the text to the end of the process; nothing refers to the font.
