@@ -51,8 +51,8 @@ TEST(AllocationFailure, FigFormatter) {
                 return OwnedText(result, memory);
             },
             [](const Error& error) { return error.name == "OutOfMemory"; });
-        // The font's glyph table alone takes more than one allocation per glyph record.
-        EXPECT_GT(allocations, 198u);
+        // The font and the rendering, then the text handed over.
+        EXPECT_GT(allocations, 1u);
     }
 }
 

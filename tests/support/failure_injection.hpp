@@ -27,19 +27,29 @@ std::size_t failEachAllocation(Call&& call, IsOutOfMemory&& is_out_of_memory,
         SCOPED_TRACE(testing::Message() << "allocation " << k << " fails");
         FailingResource memory(k);
         bool succeeded = false;
+        bool sound = true;
         {
             auto result = call(static_cast<std::pmr::memory_resource*>(&memory));
             succeeded = result.has_value();
-            if (succeeded) {
-                EXPECT_FALSE(memory.failed()) << "a failed allocation was reported as success";
-            } else {
-                EXPECT_TRUE(memory.failed()) << "failed without running out of memory";
-                EXPECT_TRUE(is_out_of_memory(result.error()));
+            if (succeeded && memory.failed()) {
+                ADD_FAILURE() << "a failed allocation was reported as success";
+                sound = false;
+            }
+            if (!succeeded && !memory.failed()) {
+                ADD_FAILURE() << "failed without running out of memory";
+                sound = false;
+            }
+            if (!succeeded && !is_out_of_memory(result.error())) {
+                ADD_FAILURE() << "an allocation failure was not reported as OutOfMemory";
+                sound = false;
             }
         }
-        EXPECT_EQ(memory.outstanding(), 0u);
-        EXPECT_EQ(memory.bytesOutstanding(), 0u);
-        if (succeeded || testing::Test::HasFailure()) return k;
+        if (memory.outstanding() != 0 || memory.bytesOutstanding() != 0) {
+            ADD_FAILURE() << memory.outstanding() << " allocations (" << memory.bytesOutstanding()
+                          << " bytes) left behind";
+            sound = false;
+        }
+        if (succeeded || !sound) return k;
     }
     ADD_FAILURE() << "the call never succeeded";
     return limit;
