@@ -8,12 +8,6 @@
 
 namespace figlet {
 
-Char::Char(Char&& other) noexcept
-    : resource_(std::exchange(other.resource_, nullptr)),
-      lines_(std::exchange(other.lines_, nullptr)),
-      height_(std::exchange(other.height_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
-
 Char& Char::operator=(Char&& other) noexcept {
     if (this != &other) {
         deinitAndFreeLines();
@@ -23,11 +17,6 @@ Char& Char::operator=(Char&& other) noexcept {
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
-}
-
-Char Char::init(std::span<const std::string_view> lines) noexcept {
-    // A wrapped block never writes through this pointer.
-    return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
 }
 
 util::expected<Char, Error> Char::new_(std::pmr::memory_resource* alloc,

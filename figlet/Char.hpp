@@ -11,6 +11,7 @@
 #include <memory_resource>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "figlet/Options.hpp"
 #include "figlet/error.hpp"
@@ -22,14 +23,24 @@ class Char {
 public:
     // An empty wrapped block.
     Char() noexcept = default;
-    Char(Char&& other) noexcept;
+    Char(Char&& other) noexcept
+        : resource_(std::exchange(other.resource_, nullptr)),
+          lines_(std::exchange(other.lines_, nullptr)),
+          height_(std::exchange(other.height_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
     Char& operator=(Char&& other) noexcept;
     Char(const Char&) = delete;
     Char& operator=(const Char&) = delete;
-    ~Char() { deinitAndFreeLines(); }
+    // A glyph is wrapped for every character drawn, so a wrapped block's end costs nothing.
+    ~Char() {
+        if (resource_ != nullptr) deinitAndFreeLines();
+    }
 
     // Wraps `lines` without copying; they must outlive the block.
-    static Char init(std::span<const std::string_view> lines) noexcept;
+    static Char init(std::span<const std::string_view> lines) noexcept {
+        // A wrapped block never writes through this pointer.
+        return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
+    }
     // An owned deep copy of `lines`: a row array of exactly lines.size() rows.
     static util::expected<Char, Error> new_(std::pmr::memory_resource* alloc,
                                             std::span<const std::string_view> lines) noexcept;

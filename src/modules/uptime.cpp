@@ -2,26 +2,14 @@
 
 #include "src/file.hpp"
 #include "src/utils.hpp"
+#include "toml/float.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 namespace app::modules::uptime {
 
 const module uptime{"uptime", "Uptime: ", &cb};
-
-namespace {
-
-// PLACEHOLDER until the reader's float reading lands.
-std::optional<double> interpretFloat(std::string_view token) noexcept {
-    double value;
-    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 util::expected<std::uint64_t, Error> secondsOf(std::string_view data) noexcept {
     // Blanks alone separate the fields; a line feed belongs to its token.
@@ -30,7 +18,7 @@ util::expected<std::uint64_t, Error> secondsOf(std::string_view data) noexcept {
     data.remove_prefix(start);
     std::string_view token = data.substr(0, data.find(' '));
 
-    std::optional<double> value = interpretFloat(token);
+    std::optional<double> value = toml::float_::interpret(token);
     if (!value) return fail(AppError::InvalidCharacter);
     // The kernel writes a non-negative count; anything it cannot have written is refused rather
     // than wrapped into some count of seconds.

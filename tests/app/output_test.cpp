@@ -22,6 +22,7 @@ FakeSystem* fake = nullptr;
 
 ssize_t fakeWritev(int, const struct iovec* iov, int count) {
     std::vector<std::string> parts;
+    parts.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) parts.emplace_back(static_cast<const char*>(iov[i].iov_base), iov[i].iov_len);
     fake->calls.push_back(parts);
     fake->second_part_data.push_back(count > 1 ? static_cast<const char*>(iov[1].iov_base) : nullptr);

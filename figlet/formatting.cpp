@@ -1,0 +1,479 @@
+#include "figlet/formatting.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "figlet/smushing.hpp"
+
+namespace figlet::formatting {
+
+namespace {
+
+[[noreturn]] void invariantViolated(const char* what) noexcept {
+    std::fprintf(stderr, "figlet: %s\n", what);
+    std::abort();
+}
+
+// A position at or past the end of a row is a blank.
+char at(std::string_view row, std::size_t column) noexcept {
+    return column < row.size() ? row[column] : ' ';
+}
+
+// The two steps of smushVertical that need no rule; most merged positions hold a blank.
+char mergeVertical(char upper, char lower, const InternalOptions& options) noexcept {
+    if (upper == ' ') return lower;
+    if (lower == ' ') return upper;
+    const std::optional<char> merged = smushing::smushVertical(upper, lower, options);
+    if (!merged) invariantViolated("vertical overlap brought together two characters that do not smush");
+    return *merged;
+}
+
+}  // namespace
+
+namespace {
+
+// The direction strategy as a type, so that the two constant strategies are inlined into the
+// loops below; any other strategy goes through its operations as given.
+struct AnyStrategy {
+    const InternalOptions::Ctx& ctx;
+    std::string_view trimA(std::string_view row) const noexcept { return ctx.trimA(row); }
+    std::string_view trimB(std::string_view row) const noexcept { return ctx.trimB(row); }
+    char aSmushChar(std::string_view row) const noexcept { return ctx.aSmushChar(row); }
+    char bSmushChar(std::string_view row) const noexcept { return ctx.bSmushChar(row); }
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+        return ctx.populateOrder(a, b);
+    }
+};
+
+template <const InternalOptions::Ctx& ctx>
+struct ConstantStrategy {
+    static constexpr auto trim_a = ctx.trim_a_fn;
+    static constexpr auto trim_b = ctx.trim_b_fn;
+    static constexpr auto a_smush_char = ctx.a_smush_char_fn;
+    static constexpr auto b_smush_char = ctx.b_smush_char_fn;
+    static constexpr auto populate_order = ctx.populate_order_fn;
+    std::string_view trimA(std::string_view row) const noexcept { return trim_a(row); }
+    std::string_view trimB(std::string_view row) const noexcept { return trim_b(row); }
+    char aSmushChar(std::string_view row) const noexcept { return a_smush_char(row); }
+    char bSmushChar(std::string_view row) const noexcept { return b_smush_char(row); }
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+        return populate_order(a, b);
+    }
+};
+
+template <class Body>
+auto withStrategy(const InternalOptions::Ctx& ctx, Body&& body) {
+    if (ctx == InternalOptions::Ctx::left_to_right) {
+        return body(ConstantStrategy<InternalOptions::Ctx::left_to_right>{});
+    }
+    if (ctx == InternalOptions::Ctx::right_to_left) {
+        return body(ConstantStrategy<InternalOptions::Ctx::right_to_left>{});
+    }
+    return body(AnyStrategy{ctx});
+}
+
+// The rows of both sides without their touching blanks, kept from the overlap computation for
+// the rebuild; taller fonts trim again.
+struct TrimmedRows {
+    static constexpr std::size_t capacity = 32;
+    // Plain arrays, filled before they are read: a per-call clearing would cost more than the
+    // trims it saves.
+    const char* a_data[capacity];
+    std::size_t a_size[capacity];
+    const char* b_data[capacity];
+    std::size_t b_size[capacity];
+    // The touching pair's smushed character where the overlap computation asked for it.
+    char shared[capacity];
+    bool has_shared[capacity];
+    bool kept = false;
+
+    std::string_view a(std::size_t r) const noexcept { return {a_data[r], a_size[r]}; }
+    std::string_view b(std::size_t r) const noexcept { return {b_data[r], b_size[r]}; }
+};
+
+template <class Strategy>
+std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::string_view> rows_a,
+                             std::span<const std::string_view> rows_b, const InternalOptions& options,
+                             TrimmedRows* trimmed) noexcept {
+    if (rows_a.size() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+    const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
+    const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
+
+    if (rows_a.empty()) return 0;
+    std::size_t amt = rows_a.back().size() + rows_b.back().size();
+    for (std::size_t r = 0; r < rows_a.size(); ++r) {
+        const std::string_view line_a = rows_a[r];
+        const std::string_view line_b = rows_b[r];
+        const std::string_view trimmed_a = strategy.trimA(line_a);
+        const std::string_view trimmed_b = strategy.trimB(line_b);
+        if (keep) {
+            trimmed->a_data[r] = trimmed_a.data();
+            trimmed->a_size[r] = trimmed_a.size();
+            trimmed->b_data[r] = trimmed_b.data();
+            trimmed->b_size[r] = trimmed_b.size();
+        }
+        if (keep) trimmed->has_shared[r] = false;
+        const std::size_t blanks = (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
+        if (blanks >= amt) continue;
+        if (fitting) {
+            amt = blanks;
+            continue;
+        }
+        bool smushable = false;
+        if (!trimmed_a.empty() && !trimmed_b.empty()) {
+            const std::optional<char> shared =
+                smushing::smushHorizontal(strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
+            smushable = shared.has_value();
+            if (keep && smushable) {
+                trimmed->shared[r] = *shared;
+                trimmed->has_shared[r] = true;
+            }
+        }
+        amt = smushable ? blanks + 1 : blanks;
+    }
+    if (keep) trimmed->kept = true;
+    return amt;
+}
+
+template <class Strategy>
+util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::pmr::memory_resource* alloc, Char& a,
+                                                 const Char& b, const InternalOptions& options) noexcept {
+    TrimmedRows trimmed;
+    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+                                         ? 0
+                                         : horizontalAmount(strategy, a.lines(), b.lines(), options, &trimmed);
+    const std::size_t new_width = a.width() + b.width() - smush_amount;
+    if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
+
+    const auto rows_b = b.lines();
+    if (a.height() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+    try {
+        for (std::size_t r = 0; r < rows_b.size(); ++r) {
+            const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(a.lines()[r]);
+            const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
+            const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
+            if (first.size() > new_width || second.size() > new_width) {
+                invariantViolated("glyph rows wider than the composed line");
+            }
+            char* row = Char::allocRow(alloc, new_width);
+            if (!first.empty()) std::memcpy(row, first.data(), first.size());
+            if (!second.empty()) std::memcpy(row + (new_width - second.size()), second.data(), second.size());
+            if (first.size() + second.size() > new_width) {
+                // The overlap allows exactly one shared column, and only where the pair smushes.
+                const std::optional<char> shared = smushing::smushHorizontal(
+                    strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
+                if (first.size() + second.size() != new_width + 1 || !shared) {
+                    invariantViolated("glyphs overlap further than their characters smush");
+                }
+                row[first.size() - 1] = *shared;
+            } else {
+                std::memset(row + first.size(), ' ', new_width - first.size() - second.size());
+            }
+            a.replaceRow(r, std::string_view(row, new_width));
+        }
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(AddCharError::OutOfMemory);
+    }
+    return {};
+}
+
+}  // namespace
+
+LineBuilder::~LineBuilder() {
+    for (std::size_t r = 0; r < rows_capacity_; ++r) {
+        if (buffers_[r].capacity != 0) alloc_->deallocate(buffers_[r].data, buffers_[r].capacity, 1);
+    }
+    if (rows_capacity_ != 0) {
+        alloc_->deallocate(buffers_, rows_capacity_ * sizeof(Buffer), alignof(Buffer));
+        alloc_->deallocate(views_, rows_capacity_ * sizeof(std::string_view), alignof(std::string_view));
+    }
+}
+
+void LineBuilder::grow(std::size_t r, std::size_t size, std::size_t limit) {
+    Buffer& buffer = buffers_[r];
+    // Twice as much, but no more than a line may ever hold.
+    const std::size_t capacity = std::max(size, std::min(2 * buffer.capacity, limit));
+    char* data = static_cast<char*>(alloc_->allocate(capacity, 1));
+    if (!views_[r].empty()) std::memcpy(data, views_[r].data(), views_[r].size());
+    if (buffer.capacity != 0) alloc_->deallocate(buffer.data, buffer.capacity, 1);
+    buffer = Buffer{data, capacity};
+    views_[r] = std::string_view(data, views_[r].size());
+}
+
+void LineBuilder::start(std::span<const std::string_view> rows) {
+    if (rows.size() > rows_capacity_) {
+        // Only ever one size: every line has the font's height.
+        LineBuilder grown(alloc_);
+        grown.buffers_ = static_cast<Buffer*>(alloc_->allocate(rows.size() * sizeof(Buffer), alignof(Buffer)));
+        try {
+            grown.views_ = static_cast<std::string_view*>(
+                alloc_->allocate(rows.size() * sizeof(std::string_view), alignof(std::string_view)));
+        } catch (...) {
+            alloc_->deallocate(grown.buffers_, rows.size() * sizeof(Buffer), alignof(Buffer));
+            throw;
+        }
+        grown.rows_capacity_ = rows.size();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            grown.buffers_[r] = Buffer{nullptr, 0};
+            grown.views_[r] = std::string_view();
+        }
+        std::swap(buffers_, grown.buffers_);
+        std::swap(views_, grown.views_);
+        std::swap(rows_capacity_, grown.rows_capacity_);
+    }
+    height_ = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        views_[r] = std::string_view(buffers_[r].data, 0);
+        reserve(r, rows[r].size(), rows[r].size());
+        if (!rows[r].empty()) std::memcpy(buffers_[r].data, rows[r].data(), rows[r].size());
+        views_[r] = std::string_view(buffers_[r].data, rows[r].size());
+    }
+    height_ = rows.size();
+}
+
+void LineBuilder::finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width) {
+    if (hardblank != ' ') {
+        for (std::size_t r = 0; r < height_; ++r) {
+            char* const row = buffers_[r].data;
+            const std::size_t size = views_[r].size();
+            char* at = size == 0 ? nullptr : static_cast<char*>(std::memchr(row, hardblank, size));
+            while (at != nullptr) {
+                *at = ' ';
+                ++at;
+                at = static_cast<char*>(std::memchr(at, hardblank, size - static_cast<std::size_t>(at - row)));
+            }
+        }
+    }
+    if (height_ == 0) return;
+    const std::size_t width = views_[height_ - 1].size();
+    std::size_t pad = 0;
+    switch (alignment) {
+        case Options::Alignment::left:
+            return;
+        case Options::Alignment::center:
+            pad = (max_line_width - width) / 2;
+            break;
+        case Options::Alignment::right:
+            pad = max_line_width - width;
+            break;
+    }
+    if (pad == 0) return;
+    for (std::size_t r = 0; r < height_; ++r) {
+        const std::size_t size = views_[r].size();
+        reserve(r, pad + size, max_line_width);
+        char* const row = buffers_[r].data;
+        if (size != 0) std::memmove(row + pad, row, size);
+        std::memset(row, ' ', pad);
+        views_[r] = std::string_view(row, pad + size);
+    }
+}
+
+template <class Strategy>
+util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy,
+                                                        std::span<const std::string_view> rows_b,
+                                                        const InternalOptions& options) {
+    if (height_ != rows_b.size() || height_ == 0) invariantViolated("blocks of different heights composed side by side");
+    const std::span<const std::string_view> rows_a(views_, height_);
+    TrimmedRows trimmed;
+    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+                                         ? 0
+                                         : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
+    const std::size_t new_width = rows_a.back().size() + rows_b.back().size() - smush_amount;
+    if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
+
+    for (std::size_t r = 0; r < height_; ++r) {
+        const std::string_view line_a = views_[r];
+        const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
+        const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
+        const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
+        if (first.size() > new_width || second.size() > new_width) {
+            invariantViolated("glyph rows wider than the composed line");
+        }
+        const bool a_first = first.data() == trimmed_a.data() && first.size() == trimmed_a.size();
+        const bool overlap = first.size() + second.size() > new_width;
+        std::optional<char> shared;
+        if (overlap) {
+            // The overlap allows exactly one shared column, and only where the pair smushes.
+            shared = trimmed.kept && trimmed.has_shared[r]
+                         ? std::optional<char>(trimmed.shared[r])
+                         : smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
+                                                     strategy.bSmushChar(trimmed_b), options);
+            if (first.size() + second.size() != new_width + 1 || !shared) {
+                invariantViolated("glyphs overlap further than their characters smush");
+            }
+        }
+        // The row's own part moves within its buffer (the buffer may move first); the glyph's
+        // part is copied in after it, then the gap or the shared column is written.
+        const std::size_t a_offset = static_cast<std::size_t>(trimmed_a.data() - line_a.data());
+        const std::size_t a_size = trimmed_a.size();
+        reserve(r, new_width, options.max_line_width);
+        char* row = buffers_[r].data;
+        const std::size_t a_target = a_first ? 0 : new_width - a_size;
+        if (a_size != 0 && a_target != a_offset) std::memmove(row + a_target, row + a_offset, a_size);
+        const std::size_t b_target = a_first ? new_width - trimmed_b.size() : 0;
+        if (!trimmed_b.empty()) std::memcpy(row + b_target, trimmed_b.data(), trimmed_b.size());
+        if (overlap) {
+            row[first.size() - 1] = *shared;
+        } else if (new_width > first.size() + second.size()) {
+            std::memset(row + first.size(), ' ', new_width - first.size() - second.size());
+        }
+        views_[r] = std::string_view(row, new_width);
+    }
+    return {};
+}
+
+util::expected<void, AddCharError> LineBuilder::add(std::span<const std::string_view> glyph,
+                                                    const InternalOptions& options) noexcept {
+    try {
+        return withStrategy(options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(AddCharError::OutOfMemory);
+    }
+}
+
+std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
+    if (options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
+    return withStrategy(options.ctx, [&](const auto& strategy) {
+        return horizontalAmount(strategy, a.lines(), b.lines(), options, nullptr);
+    });
+}
+
+util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+                                                     const InternalOptions& options) noexcept {
+    if (a.resource() != alloc) invariantViolated("composing into a block of another allocator");
+    return withStrategy(options.ctx, [&](const auto& strategy) { return addHorizontal(strategy, alloc, a, b, options); });
+}
+
+namespace {
+
+// The rows that vertical composition looks at, as plain pointers and lengths: the upper block's
+// last `height` rows counted upward from its last row, and the lower block's rows from the top.
+struct StackedRows {
+    static constexpr std::size_t capacity = 32;
+    const char* upper_data[capacity];
+    std::size_t upper_size[capacity];
+    const char* lower_data[capacity];
+    std::size_t lower_size[capacity];
+
+    // A position at or past the end of a row is a blank.
+    char upper(std::size_t up, std::size_t column) const noexcept {
+        return column < upper_size[up] ? upper_data[up][column] : ' ';
+    }
+    char lower(std::size_t down, std::size_t column) const noexcept {
+        return column < lower_size[down] ? lower_data[down][column] : ' ';
+    }
+};
+
+struct SpanRows {
+    std::span<const std::string_view> rows_a;
+    std::span<const std::string_view> rows_b;
+    char upper(std::size_t up, std::size_t column) const noexcept {
+        return at(rows_a[rows_a.size() - 1 - up], column);
+    }
+    char lower(std::size_t down, std::size_t column) const noexcept { return at(rows_b[down], column); }
+};
+
+template <class Rows>
+std::size_t verticalAmount(const Rows& rows, std::size_t width_b, const InternalOptions& options) noexcept {
+    const std::size_t height = options.height;
+    const bool fitting = options.vertical_layout_mode == InternalOptions::LayoutMode::fitting;
+    const bool supersmushing = options.vertical_layout_rules.vertical_line_supersmushing;
+    std::size_t amt = height;
+    for (std::size_t c = 0; c < width_b && amt > 0; ++c) {
+        // Blank runs are counted only as far as they could still lower the overlap.
+        std::size_t amt_a = 0;
+        while (amt_a < amt && rows.upper(amt_a, c) == ' ') ++amt_a;
+        if (amt_a >= amt) continue;
+        std::size_t amt_b = 0;
+        while (amt_a + amt_b < amt && rows.lower(amt_b, c) == ' ') ++amt_b;
+        if (amt_a + amt_b >= amt) continue;
+        if (fitting) {
+            amt = amt_a + amt_b;
+            continue;
+        }
+        const char upper = rows.upper(amt_a, c);
+        const char lower = rows.lower(amt_b, c);
+        std::size_t vline_amt = 0;
+        if (supersmushing && upper == '|' && lower == '|') {
+            std::size_t up = 1;
+            while (amt_a + up < height && rows.upper(amt_a + up, c) == '|') ++up;
+            std::size_t down = 1;
+            while (amt_b + down < height && rows.lower(amt_b + down, c) == '|') ++down;
+            vline_amt = std::min(up, down);
+        }
+        const bool smushable = vline_amt == 0 && smushing::smushVertical(upper, lower, options).has_value();
+        amt = std::min(amt, amt_a + amt_b + vline_amt + (smushable ? 1 : 0));
+    }
+    return amt;
+}
+
+}  // namespace
+
+std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOptions& options) noexcept {
+    if (options.vertical_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
+    const std::size_t height = options.height;
+    const auto rows_a = a.lines();
+    const auto rows_b = b.lines();
+    if (rows_a.size() < height || rows_b.size() != height) {
+        invariantViolated("stacked blocks shorter than the font's height");
+    }
+    if (height > StackedRows::capacity) return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
+    StackedRows rows;
+    for (std::size_t k = 0; k < height; ++k) {
+        const std::string_view upper = rows_a[rows_a.size() - 1 - k];
+        rows.upper_data[k] = upper.data();
+        rows.upper_size[k] = upper.size();
+        rows.lower_data[k] = rows_b[k].data();
+        rows.lower_size[k] = rows_b[k].size();
+    }
+    return verticalAmount(rows, b.width(), options);
+}
+
+util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+                                            const InternalOptions& options) noexcept {
+    if (a.resource() != alloc) invariantViolated("stacking onto a block of another allocator");
+    const std::size_t smush_amount = smushAmountVertical(a, b, options);
+    const std::size_t height = options.height;
+    const auto rows_b = b.lines();
+    try {
+        const std::size_t first_merged = a.height() - smush_amount;
+        for (std::size_t k = 0; k < smush_amount; ++k) {
+            const std::string_view upper = a.lines()[first_merged + k];
+            const std::string_view lower = rows_b[k];
+            const std::size_t shorter = std::min(upper.size(), lower.size());
+            const std::string_view longer = upper.size() >= lower.size() ? upper : lower;
+            char* row = Char::allocRow(alloc, longer.size());
+            // Start from the upper row and lay the lower row's visible characters over it.
+            if (!upper.empty()) std::memcpy(row, upper.data(), upper.size());
+            if (lower.size() > upper.size()) {
+                std::memcpy(row + upper.size(), lower.data() + upper.size(), lower.size() - upper.size());
+            }
+            for (std::size_t i = 0; i < shorter; ++i) {
+                if (lower[i] != ' ') row[i] = mergeVertical(upper[i], lower[i], options);
+            }
+            a.replaceRow(first_merged + k, std::string_view(row, longer.size()));
+        }
+        // Room for all appended rows at once. The row array grows at least twofold: growing it
+        // to the exact new row count on every call would copy the whole array once per stacked
+        // line, quadratic in the length of the text.
+        a.reserveRows(height - smush_amount);
+        for (std::size_t k = smush_amount; k < height; ++k) {
+            const std::string_view lower = rows_b[k];
+            char* row = Char::allocRow(alloc, lower.size());
+            if (!lower.empty()) std::memcpy(row, lower.data(), lower.size());
+            a.appendRow(std::string_view(row, lower.size()));
+        }
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(Error::OutOfMemory);
+    }
+    return {};
+}
+
+}  // namespace figlet::formatting
