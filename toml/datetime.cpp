@@ -13,9 +13,18 @@ util::expected<std::optional<T>, Error> nothing() noexcept {
     return util::expected<std::optional<T>, Error>(std::in_place);
 }
 
+// A field of plain digits, the usual case, is read directly; any other bytes (a sign, "_")
+// go through the integer rule, which gives the same value for plain digits.
 template <class T, unsigned Bits>
 std::optional<T> field(std::string_view text, std::size_t first, std::size_t count) noexcept {
-    return integer::parse<T, Bits>(text.substr(first, count), integer::BaseMode::base10);
+    const std::string_view digits = text.substr(first, count);
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return integer::parse<T, Bits>(digits, integer::BaseMode::base10);
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value > static_cast<std::uint32_t>(integer::Range<T, Bits>::max)) return std::nullopt;
+    return static_cast<T>(value);
 }
 
 }  // namespace
@@ -63,7 +72,8 @@ util::expected<std::optional<std::int16_t>, Error> interpretOffset(std::string_v
     if (!hours) return util::unexpected(Error::InvalidTimeOffset);
     const auto minutes = field<std::int16_t, 16>(text, 4, 2);
     if (!minutes) return util::unexpected(Error::InvalidTimeOffset);
-    if (*hours > 11 || *hours < -11 || *minutes > 59) return util::unexpected(Error::InvalidTimeOffset);
+    if (*hours > 11 || *hours < -11 || *minutes > 59)
+        return util::unexpected(Error::InvalidTimeOffset);
     const int magnitude = (*hours < 0 ? -*hours : *hours) * 60 + *minutes;
     const int sign = text[0] == '+' ? 1 : -1;
     return std::optional<std::int16_t>{static_cast<std::int16_t>(sign * magnitude)};

@@ -14,18 +14,18 @@
 namespace toml::datetime {
 
 struct Date {
-    std::uint16_t year = 0;   // 0..9999
-    std::uint8_t month = 1;   // 1..12
-    std::uint8_t day = 1;     // 1..31, not checked against the month
+    std::uint16_t year = 0;  // 0..9999
+    std::uint8_t month = 1;  // 1..12
+    std::uint8_t day = 1;    // 1..31, not checked against the month
 
     friend constexpr bool operator==(const Date&, const Date&) = default;
 };
 
 struct Time {
-    std::uint8_t hour = 0;          // 0..23
-    std::uint8_t minute = 0;        // 0..59
-    std::uint8_t second = 0;        // 0..59
-    std::uint32_t nanosecond = 0;   // 0..999'999'999
+    std::uint8_t hour = 0;         // 0..23
+    std::uint8_t minute = 0;       // 0..59
+    std::uint8_t second = 0;       // 0..59
+    std::uint32_t nanosecond = 0;  // 0..999'999'999
 
     friend constexpr bool operator==(const Time&, const Time&) = default;
 };

@@ -3,15 +3,17 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace toml::float_ {
 
 namespace {
 
-constexpr bool isDecimalDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isDecimalDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 constexpr bool isHexDigit(char c) noexcept {
     return isDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -34,8 +36,10 @@ struct Shape {
 
 // Checks the whole of `rest` against digits [. digits] [exponent], with `isDigit` the base's
 // digits and `exponent_letters` its two exponent letters; applies the underscore rule.
-std::optional<Shape> scan(std::string_view rest, bool (*isDigit)(char),
-                          std::string_view exponent_letters) noexcept {
+template <bool Hex>
+std::optional<Shape> scan(std::string_view rest) noexcept {
+    constexpr auto isDigit = [](char c) { return Hex ? isHexDigit(c) : isDecimalDigit(c); };
+    constexpr char exponent_letters[2] = {Hex ? 'p' : 'e', Hex ? 'P' : 'E'};
     const std::size_t n = rest.size();
     std::size_t i = 0;
     std::size_t digits = 0;
@@ -98,9 +102,6 @@ std::optional<Shape> scan(std::string_view rest, bool (*isDigit)(char),
     return shape;
 }
 
-bool decimalDigit(char c) { return isDecimalDigit(c); }
-bool hexDigit(char c) { return isHexDigit(c); }
-
 double signed_(bool negative, double magnitude) noexcept {
     return negative ? -magnitude : magnitude;
 }
@@ -141,6 +142,24 @@ double convertDecimal(const Shape& shape, bool negative) noexcept {
     if (count == 0) return signed_(negative, 0.0);
 
     const std::int64_t exponent = point + shape.exponent;  // of 0.DIGITS
+
+    // Most numbers of a document are short: with at most 15 digits and a power of ten up to
+    // 1e22, both operands are exact doubles and one IEEE operation rounds correctly.
+    if (count <= 15 && !sticky) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const std::int64_t scale = exponent - static_cast<std::int64_t>(count);
+        if (scale >= -22 && scale <= 22) {
+            std::uint64_t digits = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                digits = digits * 10 + static_cast<std::uint64_t>(buffer[k] - '0');
+            }
+            const auto m = static_cast<double>(digits);
+            const double value = scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+            return signed_(negative, value);
+        }
+    }
     if (exponent > 310) return signed_(negative, std::numeric_limits<double>::infinity());
     if (exponent < -330) return signed_(negative, 0.0);
 
@@ -240,10 +259,10 @@ std::optional<double> interpret(std::string_view text) noexcept {
         if (rest.empty()) return std::nullopt;
     }
     if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
-        if (const auto shape = scan(rest.substr(2), hexDigit, "pP")) {
+        if (const auto shape = scan<true>(rest.substr(2))) {
             return convertHex(*shape, negative);
         }
-    } else if (const auto shape = scan(rest, decimalDigit, "eE")) {
+    } else if (const auto shape = scan<false>(rest)) {
         return convertDecimal(*shape, negative);
     }
     if (equalsIgnoringCase(rest, "inf") || equalsIgnoringCase(rest, "infinity")) {

@@ -21,6 +21,9 @@ void Key::deinit(std::pmr::memory_resource* alloc) noexcept {
 }
 
 util::expected<parser::String, Error> parseBareKey(parser::Context& ctx) {
+    if (ctx.input.empty() || (ctx.input.front() != '"' && ctx.input.front() != '\'')) {
+        return parser::String::fromSlice(parser::takeWhile(ctx, isBareKeyChar));
+    }
     auto quoted = string::parseSingleLine(ctx);
     if (!quoted) return util::unexpected(quoted.error());
     if (*quoted) return parser::String{**quoted, true};
@@ -32,7 +35,7 @@ namespace {
 // The links of a dotted key while it is read: a few on the stack, more on the allocator. Owns
 // them until the key is made.
 class LinkList {
-public:
+  public:
     explicit LinkList(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc), spill_(alloc) {}
     LinkList(const LinkList&) = delete;
     LinkList& operator=(const LinkList&) = delete;
@@ -66,7 +69,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::span<parser::String> links() noexcept {
         if (!spill_.empty()) return spill_;
         return {local_, count_};

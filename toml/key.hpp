@@ -2,6 +2,9 @@
 
 // Keys: one link (bare or quoted) or a dotted chain of links.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 #include <span>
 
@@ -15,8 +18,8 @@ struct Key {
     enum class Kind : std::uint8_t { bare, dotted };
 
     Kind kind = Kind::bare;
-    parser::String bare;                // kind bare: the one link
-    std::span<parser::String> dotted;   // kind dotted: two or more links, an owned array
+    parser::String bare;               // kind bare: the one link
+    std::span<parser::String> dotted;  // kind dotted: two or more links, an owned array
 
     static constexpr Key makeBare(parser::String link) noexcept { return {Kind::bare, link, {}}; }
     static constexpr Key makeDotted(std::span<parser::String> links) noexcept {
@@ -35,9 +38,18 @@ struct Key {
     void deinit(std::pmr::memory_resource* alloc) noexcept;
 };
 
+// One lookup per byte: this test runs over every byte of every bare key.
+inline constexpr std::array<bool, 256> bare_key_chars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                             (c >= '0' && c <= '9') || c == '-' || c == '_';
+    }
+    return table;
+}();
+
 constexpr bool isBareKeyChar(char c) noexcept {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return bare_key_chars[static_cast<unsigned char>(c)];
 }
 
 // One link: a quoted single-line string (owned) or a run of bare-key bytes (a view, possibly

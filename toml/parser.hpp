@@ -97,7 +97,8 @@ struct String {
 
 // Owned texts of a parse (string values, quoted links, table keys) are allocated at their
 // exact length with alignment 1; an empty owned text holds no allocation.
-std::string_view copyText(std::pmr::memory_resource* alloc, std::string_view text);  // may throw bad_alloc
+std::string_view copyText(std::pmr::memory_resource* alloc,
+                          std::string_view text);  // may throw bad_alloc
 void releaseText(std::pmr::memory_resource* alloc, std::string_view text) noexcept;
 
 // Consumes `token` when the input begins with it; else UnexpectedToken, nothing consumed.

@@ -1,6 +1,7 @@
 #include "toml/string.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <new>
 
@@ -82,7 +83,7 @@ void skipNewLine(parser::Context& ctx) noexcept {
 }
 
 util::expected<bool, Error> parseClosingDelimiter(parser::Context& ctx,
-                                                   Delimiter delimiter) noexcept {
+                                                  Delimiter delimiter) noexcept {
     if (ctx.input.empty() || ctx.input.front() != delimiter.char_) return false;
     if (!delimiter.multiline) {
         ctx.advanceInLine(1);
@@ -98,41 +99,70 @@ util::expected<bool, Error> parseClosingDelimiter(parser::Context& ctx,
 
 namespace {
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Marks (high bit) the bytes of `word` equal to `byte`; the lowest mark is always exact.
+constexpr std::uint64_t matches(std::uint64_t word, char byte) noexcept {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// Length of the leading run of `text` that holds none of the (up to four) stop bytes; eight
+// bytes per step. Repeating a stop byte fills unused places.
+inline std::size_t runWithout(const char* data, std::size_t size, char a, char b, char c,
+                              char d) noexcept {
+    std::size_t n = 0;
+    while (size - n >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + n, 8);
+        // Byte order as in memory, so that the lowest mark is the first match.
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        const std::uint64_t found =
+            matches(word, a) | matches(word, b) | matches(word, c) | matches(word, d);
+        if (found != 0) {
+            // The lowest mark of each term is exact, so the lowest of their union is too.
+            return n + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+        n += 8;
+    }
+    while (n < size) {
+        const char x = data[n];
+        if (x == a || x == b || x == c || x == d) break;
+        ++n;
+    }
+    return n;
+}
+
 // Consumes the longest run of ordinary body bytes and returns it (a view into the document).
 // In a multi-line body line breaks are ordinary and the position follows them.
 inline std::string_view takePlainRun(parser::Context& ctx, Delimiter delimiter) noexcept {
     const char* data = ctx.input.data();
     const std::size_t size = ctx.input.size();
     const char quote = delimiter.char_;
-    const bool basic = quote == '"';
-    std::size_t n = 0;
+    // A literal string has no escapes: its quote stands in for the backslash.
+    const char backslash = quote == '"' ? '\\' : quote;
     if (!delimiter.multiline) {
-        while (n < size) {
-            const char c = data[n];
-            if (c == quote || c == '\n' || c == '\r' || (basic && c == '\\')) break;
-            ++n;
-        }
+        const std::size_t n = runWithout(data, size, quote, backslash, '\n', '\r');
         ctx.advanceInLine(n);
-    } else {
-        std::uint64_t lines = 0;
-        std::size_t line_start = 0;
-        while (n < size) {
-            const char c = data[n];
-            if (c == quote || (basic && c == '\\')) break;
-            if (c == '\n') {
-                ++lines;
-                line_start = n + 1;
-            }
-            ++n;
-        }
-        if (lines == 0) {
-            ctx.position.pos += n;
-        } else {
-            ctx.position.line += lines;
-            ctx.position.pos = 1 + (n - line_start);
-        }
-        ctx.input.remove_prefix(n);
+        return {data, n};
     }
+    std::size_t n = 0;
+    std::uint64_t lines = 0;
+    std::size_t line_start = 0;
+    for (;;) {
+        n += runWithout(data + n, size - n, quote, backslash, '\n', '\n');
+        if (n == size || data[n] != '\n') break;
+        ++lines;
+        line_start = ++n;
+    }
+    if (lines == 0) {
+        ctx.position.pos += n;
+    } else {
+        ctx.position.line += lines;
+        ctx.position.pos = 1 + (n - line_start);
+    }
+    ctx.input.remove_prefix(n);
     return {data, n};
 }
 

@@ -26,7 +26,7 @@ struct Delimiter {
 // The text under construction: one growable buffer on the parse's allocator. Whatever it holds
 // is released when it goes out of scope, unless it was handed over with take().
 class TextBuilder {
-public:
+  public:
     explicit TextBuilder(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
     TextBuilder(const TextBuilder&) = delete;
     TextBuilder& operator=(const TextBuilder&) = delete;
@@ -49,7 +49,7 @@ public:
     // Hands the text over at its exact length; the builder is empty afterwards.
     std::string_view take();
 
-private:
+  private:
     void grow(std::size_t extra);
     void release() noexcept;
 
@@ -78,7 +78,7 @@ util::expected<std::string_view, Error> parseString(parser::Context& ctx, Delimi
 
 // Called at a quote: true when it closes the string (the closing quotes are then consumed).
 util::expected<bool, Error> parseClosingDelimiter(parser::Context& ctx,
-                                                   Delimiter delimiter) noexcept;
+                                                  Delimiter delimiter) noexcept;
 
 // Called at a backslash of a basic string: consumes the escape and appends its bytes.
 util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimiter,

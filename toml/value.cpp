@@ -233,7 +233,8 @@ std::optional<Table::Removed> Table::remove(std::string_view key) noexcept {
         if (slot.entry == 0) break;
         const std::size_t home = slot.hash & mask;
         // Move the slot into the hole unless its home lies cyclically in (hole, i].
-        const bool home_after_hole = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        const bool home_after_hole =
+            hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
         if (!home_after_hole) {
             slots_[hole] = slot;
             hole = i;
@@ -314,8 +315,8 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
             if (!time) return util::unexpected(time.error());
             if (!*time) return util::unexpected(Error::InvalidTime);
             work = second;
-            return commit(
-                Value::makeDateTime(datetime::DateTime{**date, (*time)->time, (*time)->offset_minutes}));
+            return commit(Value::makeDateTime(
+                datetime::DateTime{**date, (*time)->time, (*time)->offset_minutes}));
         }
         return commit(Value::makeDate(**date));
     }

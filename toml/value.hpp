@@ -5,6 +5,7 @@
 // order). Ownership: a stored value belongs to its container; a string value owns its text, an
 // array value its list, a table value its table; everything comes from the parse's allocator.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +28,7 @@ class ValueList;
 namespace value {
 
 class Value {
-public:
+  public:
     enum class Kind : std::uint8_t {
         string = 0,
         integer = 1,
@@ -133,7 +134,7 @@ public:
     // object; table keys, values, storage and object). The caller must own the value.
     void deinit(std::pmr::memory_resource* alloc) const noexcept;
 
-private:
+  private:
     struct Text {
         const char* data;
         std::size_t size;
@@ -158,9 +159,18 @@ private:
     };
 };
 
-// True for every byte that may belong to a scalar token.
+// Every byte but seven may belong to a scalar token. One lookup per byte of every token.
+inline constexpr std::array<bool, 256> scalar_chars = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) table[c] = true;
+    for (const char c : {' ', '\t', '\r', '\n', ',', ']', '}'}) {
+        table[static_cast<unsigned char>(c)] = false;
+    }
+    return table;
+}();
+
 constexpr bool isScalarChar(char c) noexcept {
-    return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}');
+    return scalar_chars[static_cast<unsigned char>(c)];
 }
 
 // Exactly "true" or "false".
@@ -179,11 +189,12 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
 // A growable list of values in document order. It records no allocator: appending and
 // releasing are each given the parse's allocator.
 class ValueList {
-public:
+  public:
     ValueList() noexcept = default;
 
     // OutOfMemory leaves the list unchanged.
-    util::expected<void, Error> append(std::pmr::memory_resource* alloc, value::Value value) noexcept;
+    util::expected<void, Error> append(std::pmr::memory_resource* alloc,
+                                       value::Value value) noexcept;
 
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
@@ -209,7 +220,7 @@ public:
     static util::expected<ValueList*, Error> create(std::pmr::memory_resource* alloc) noexcept;
     static void destroy(std::pmr::memory_resource* alloc, ValueList* list) noexcept;
 
-private:
+  private:
     void check(std::size_t i) const noexcept {
         if (i >= size_) std::abort();
     }
@@ -222,7 +233,7 @@ private:
 // A hash map from key text to value, with owned key copies compared byte for byte. Open
 // addressing over an index of slots (load at most 80 %) that point into a dense entry array.
 class Table {
-public:
+  public:
     struct Entry {
         const char* key_data;
         std::size_t key_size;
@@ -279,7 +290,7 @@ public:
     static util::expected<Table*, Error> create(std::pmr::memory_resource* alloc) noexcept;
     static void destroy(std::pmr::memory_resource* alloc, Table* table) noexcept;
 
-private:
+  private:
     struct Slot {
         std::uint32_t entry;  // 0: empty; else the entry's index + 1
         std::uint32_t hash;

@@ -275,18 +275,23 @@ protected:
 
     // Runs the program with each (fixture contents, system path) bound in place.
     Outcome runWith(const std::vector<std::pair<std::string, std::string>>& files, std::vector<std::string> args = {},
-                Stdout mode = Stdout::captured) {
+                    Stdout mode = Stdout::captured) {
         std::string script;
         int i = 0;
         for (const auto& [contents, target] : files) {
             std::string fixture = dir_.write("file" + std::to_string(i++), contents);
             script.append("mount --bind '").append(fixture).append("' '").append(target).append("' || exit 99; ");
         }
+        return runScript(script, std::move(args), mode);
+    }
+
+    // Runs the program after `script` has prepared the namespace's mounts.
+    Outcome runScript(std::string script, std::vector<std::string> args = {}, Stdout mode = Stdout::captured) {
         script += "exec \"$0\" \"$@\"";
         std::vector<std::string> argv{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, SYSBANNER_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome run = runProcess(argv, mode);
-        if (run.status == 99) ADD_FAILURE() << "bind mount failed: " << run.err;
+        if (run.status == 99) ADD_FAILURE() << "mount failed: " << run.err;
         return run;
     }
 
@@ -370,6 +375,14 @@ TEST_F(ChosenSystemFiles, FailingModuleEndsTheRun) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kernel);
     expectReport(run.err, "FileTooBig");
+}
+
+// Without "/etc/hostname" the default run ends at its first entry, before anything is written.
+TEST_F(ChosenSystemFiles, MissingHostnameEndsTheDefaultRunAtOnce) {
+    Outcome run = runScript("mount -t tmpfs none /etc || exit 99; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    expectReport(run.err, "FileNotFound");
 }
 
 }  // namespace

@@ -100,14 +100,22 @@ TEST(Dates, InterpretOffset) {
         Outcome<std::int16_t> expected;
     };
     const Case cases[] = {
-        {"+00:00", std::int16_t{0}},   {"-00:00", std::int16_t{0}},
-        {"+05:30", std::int16_t{330}}, {"-05:30", std::int16_t{-330}},
-        {"+00:30", std::int16_t{30}},  {"-00:30", std::int16_t{-30}},
-        {"+01:-5", std::int16_t{55}},  {"+11:59", std::int16_t{719}},
-        {"-11:59", std::int16_t{-719}}, {"+12:00", Error::InvalidTimeOffset},
-        {"-12:00", Error::InvalidTimeOffset}, {"+05:60", Error::InvalidTimeOffset},
-        {"+5a:00", Error::InvalidTimeOffset}, {"+05:x0", Error::InvalidTimeOffset},
-        {"+05-30", nothing},           {"05:30Z", nothing},
+        {"+00:00", std::int16_t{0}},
+        {"-00:00", std::int16_t{0}},
+        {"+05:30", std::int16_t{330}},
+        {"-05:30", std::int16_t{-330}},
+        {"+00:30", std::int16_t{30}},
+        {"-00:30", std::int16_t{-30}},
+        {"+01:-5", std::int16_t{55}},
+        {"+11:59", std::int16_t{719}},
+        {"-11:59", std::int16_t{-719}},
+        {"+12:00", Error::InvalidTimeOffset},
+        {"-12:00", Error::InvalidTimeOffset},
+        {"+05:60", Error::InvalidTimeOffset},
+        {"+5a:00", Error::InvalidTimeOffset},
+        {"+05:x0", Error::InvalidTimeOffset},
+        {"+05-30", nothing},
+        {"05:30Z", nothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -69,10 +69,10 @@ TEST(Floats, Forms) {
 
 TEST(Floats, NotNumbers) {
     const std::string_view cases[] = {
-        "", "+", "-", ".", "e5", ".e5", "1e", "1e+", "1_", "_1", "1_.5", "1._5", "1__0.5",
-        "1_e5", "1e_5", "1e5_", "0x", "0x_1", "0x1_", "0x1.p", "0xg", "0x1e+5", "infinit",
-        "nanx", "infinityy", "True", "1.2.3", "1e5e5", " 1", "1 ", "1,", "0x1p1.5", "++1",
-        "+-1", "0b101", "--inf",
+        "",      "+",     "-",    ".",      "e5",      ".e5",  "1e",        "1e+",   "1_",
+        "_1",    "1_.5",  "1._5", "1__0.5", "1_e5",    "1e_5", "1e5_",      "0x",    "0x_1",
+        "0x1_",  "0x1.p", "0xg",  "0x1e+5", "infinit", "nanx", "infinityy", "True",  "1.2.3",
+        "1e5e5", " 1",    "1 ",   "1,",     "0x1p1.5", "++1",  "+-1",       "0b101", "--inf",
     };
     for (const auto text : cases) {
         SCOPED_TRACE(text);
@@ -104,7 +104,7 @@ TEST(Floats, CorrectlyRounded) {
         {"0.0e99999999999999", 0.0},
         {"0x1.fffffffffffff8p1023", inf},  // rounds up past the largest finite value
         {"0x1.fffffffffffff7p1023", 0x1.fffffffffffffp1023},
-        {"0x1.00000000000008p0", 1.0},      // a tie: to even
+        {"0x1.00000000000008p0", 1.0},  // a tie: to even
         {"0x1.00000000000018p0", 0x1.0000000000002p0},
         {"0x1.000000000000080000000001p0", 0x1.0000000000001p0},  // the tail breaks the tie
         {"0x1p-1074", 0x1p-1074},
@@ -169,7 +169,10 @@ TEST(Floats, AgreesWithTheCLibrary) {
             text += '.';
             text += digits(lengths[rng() % 7], hex);
         }
-        const long exponent = static_cast<long>(rng() % (hex ? 2400 : 800)) - (hex ? 1200 : 400);
+        // Half of the exponents small, where short decimal numbers take a quicker way.
+        const long range = rng() % 2 ? 60 : (hex ? 2400 : 800);
+        const long exponent =
+            static_cast<long>(rng() % static_cast<unsigned long>(range)) - range / 2;
         text += hex ? 'p' : 'e';
         text += std::to_string(exponent);
         SCOPED_TRACE(text);

@@ -38,10 +38,7 @@ TEST(Keys, Forms) {
     const Case cases[] = {
         {"key = 1", Key::Kind::bare, {{"key", false}}, "= 1"},
         {"a.b.c=1", Key::Kind::dotted, {{"a", false}, {"b", false}, {"c", false}}, "=1"},
-        {"a . \"b c\" . 'd' =",
-         Key::Kind::dotted,
-         {{"a", false}, {"b c", true}, {"d", true}},
-         "="},
+        {"a . \"b c\" . 'd' =", Key::Kind::dotted, {{"a", false}, {"b c", true}, {"d", true}}, "="},
         {"\"\" = 1", Key::Kind::bare, {{"", true}}, "= 1"},
         {"= 1", Key::Kind::bare, {{"", false}}, "= 1"},  // an empty bare link
         {"a. =", Key::Kind::dotted, {{"a", false}, {"", false}}, "="},

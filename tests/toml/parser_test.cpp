@@ -22,10 +22,9 @@ TEST(Cursor, PositionCountsBytesAndLines) {
         std::uint64_t pos, line;
     };
     const Case cases[] = {
-        {"a\r\nb", 3, 1, 2},      // CR LF: the CR is a column of the line it ends
-        {"a\r\nb", 2, 3, 1},
-        {"\t\tx", 2, 3, 1},       // a tab is one column
-        {"\xC3\xA9x", 2, 3, 1},   // a two-byte character is two columns
+        {"a\r\nb", 3, 1, 2},  // CR LF: the CR is a column of the line it ends
+        {"a\r\nb", 2, 3, 1},    {"\t\tx", 2, 3, 1},  // a tab is one column
+        {"\xC3\xA9x", 2, 3, 1},                      // a two-byte character is two columns
         {"\n\n\nab", 5, 3, 4},
     };
     for (const auto& c : cases) {
@@ -58,11 +57,8 @@ TEST(Cursor, ConsumeString) {
         std::string_view rest;
     };
     const Case cases[] = {
-        {"[[a]]", "[[", true, "a]]"},
-        {"[a", "[[", false, "[a"},
-        {"[[x", "[", true, "[x"},
-        {"", "]", false, ""},
-        {"=", "=", true, ""},
+        {"[[a]]", "[[", true, "a]]"}, {"[a", "[[", false, "[a"}, {"[[x", "[", true, "[x"},
+        {"", "]", false, ""},         {"=", "=", true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.token));
@@ -142,14 +138,11 @@ TEST(Spaces, ConsumeNewLine) {
         std::string_view rest;  // where the cursor is left
     };
     const Case cases[] = {
-        {"\nx", true, "\nx"},        // the LF is left for the next skip
-        {"\r\nx", true, "\nx"},
-        {"\r\r\n", false, "\r\n"},   // at the second CR
-        {" \n", false, " \n"},       // blanks are the caller's
-        {"#c\n", false, "#c\n"},     // no comment after a header
-        {"\rx", false, "x"},
-        {"", false, ""},
-        {"\r", false, ""},
+        {"\nx", true, "\nx"},                                // the LF is left for the next skip
+        {"\r\nx", true, "\nx"},  {"\r\r\n", false, "\r\n"},  // at the second CR
+        {" \n", false, " \n"},                               // blanks are the caller's
+        {"#c\n", false, "#c\n"},                             // no comment after a header
+        {"\rx", false, "x"},     {"", false, ""},           {"\r", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

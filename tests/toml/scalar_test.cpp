@@ -34,9 +34,18 @@ TEST(Scalars, Integers) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"42", 42},   {"+42", 42},   {"-0", 0},     {"007", 7},      {"1_000", 1000},
-        {"1__000", 1000}, {"0x1F", 31}, {"0X1f", 31}, {"0o17", 15}, {"0B101", 5},
-        {"-0x10", -16}, {"0xfF", 255},
+        {"42", 42},
+        {"+42", 42},
+        {"-0", 0},
+        {"007", 7},
+        {"1_000", 1000},
+        {"1__000", 1000},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0o17", 15},
+        {"0B101", 5},
+        {"-0x10", -16},
+        {"0xfF", 255},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
     };
     for (const auto& c : cases) {
@@ -88,9 +97,8 @@ TEST(Scalars, TokenBoundaries) {
         std::string_view rest;  // left unread after the value
     };
     const Case cases[] = {
-        {"1,2", ",2"},   {"1]", "]"},     {"1}", "}"},     {"1 #c", " #c"},
-        {"true,", ","},  {"1\r\n", "\r\n"}, {"2\tx", "\tx"},
-        {"1979-05-27\n", "\n"},
+        {"1,2", ",2"},        {"1]", "]"},       {"1}", "}"},     {"1 #c", " #c"},
+        {"true,", ","},       {"1\r\n", "\r\n"}, {"2\tx", "\tx"}, {"1979-05-27\n", "\n"},
         {"07:32:00 x", " x"},
     };
     for (const auto& c : cases) {
@@ -126,7 +134,8 @@ TEST(Scalars, Calendar) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto r = read(c.text);
-        ASSERT_TRUE(r.result && *r.result) << (r.result ? "nothing" : toml::errorName(r.result.error()));
+        ASSERT_TRUE(r.result && *r.result)
+            << (r.result ? "nothing" : toml::errorName(r.result.error()));
         const Value v = **r.result;
         ASSERT_EQ(v.kind(), c.expected.kind());
         switch (v.kind()) {
@@ -196,8 +205,8 @@ TEST(Scalars, NothingAndErrorsLeaveTheContext) {
 TEST(Scalars, IsScalarChar) {
     for (int b = 0; b < 256; ++b) {
         const char c = static_cast<char>(b);
-        const bool excluded = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' ||
-                              c == ']' || c == '}';
+        const bool excluded =
+            c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}';
         EXPECT_EQ(toml::value::isScalarChar(c), !excluded) << b;
     }
 }

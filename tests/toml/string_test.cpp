@@ -19,7 +19,9 @@ struct Case {
     std::string rest = "";  // input left after the read (success or failure)
 };
 
-util::expected<std::string, Error> fails(Error e) { return util::unexpected(e); }
+util::expected<std::string, Error> fails(Error e) {
+    return util::unexpected(e);
+}
 
 // Reads one string value with a counting allocator; nothing may stay allocated other than the
 // returned text.
@@ -49,10 +51,10 @@ TEST(Strings, FourForms) {
         {R"('a\nb')", R"(a\nb)"},
         {R"("" x)", "", " x"},
         {"'' x", "", " x"},
-        {"\"\"\"\n\nx\"\"\"", "x"},          // line breaks after """ are dropped
+        {"\"\"\"\n\nx\"\"\"", "x"},  // line breaks after """ are dropped
         {"\"\"\"\r\n\r\nx\"\"\"", "x"},
-        {"'''\nx'''", "\nx"},                // ... but not after '''
-        {R"("""a"""")", "a", "\""},          // the first three quotes close
+        {"'''\nx'''", "\nx"},        // ... but not after '''
+        {R"("""a"""")", "a", "\""},  // the first three quotes close
         {R"("""a""""")", "a", "\"\""},
         {R"("""a""b""")", "a\"\"b"},
         {R"('''a''b''')", "a''b"},
@@ -89,7 +91,7 @@ TEST(Strings, Escapes) {
         {"\"\\u12", fails(Error::InvalidUnicode)},
         {"\"\\u", fails(Error::UnexpectedEOF)},
         {"\"\\", fails(Error::UnexpectedEOF)},
-        {"\"\\n", fails(Error::UnexpectedEOF)},  // nothing after the letter
+        {"\"\\n", fails(Error::UnexpectedEOF)},               // nothing after the letter
         {"\"\\u41\"\nx", fails(Error::InvalidUnicode), "x"},  // four bytes, whatever they are
         {R"("\e")", fails(Error::InvalidEscape), "\""},
         {R"("\'")", fails(Error::InvalidEscape), "\""},
@@ -125,11 +127,11 @@ TEST(Strings, ErrorPositions) {
         std::uint64_t pos, line;
     };
     const PositionCase cases[] = {
-        {"\"\\u41\"\nx", 1, 2},        // behind the four taken bytes
-        {"\"a\\\nb\"", 1, 2},          // behind the LF after the backslash
-        {"\"\"\"a\nb\"\"", 2, 2},      // at the quote
-        {"\"\\e\"", 4, 1},             // behind the letter
-        {"\"abc\n", 5, 1},             // at the LF
+        {"\"\\u41\"\nx", 1, 2},    // behind the four taken bytes
+        {"\"a\\\nb\"", 1, 2},      // behind the LF after the backslash
+        {"\"\"\"a\nb\"\"", 2, 2},  // at the quote
+        {"\"\\e\"", 4, 1},         // behind the letter
+        {"\"abc\n", 5, 1},         // at the LF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -186,6 +188,42 @@ TEST(Strings, OutOfMemoryReleasesTheText) {
             EXPECT_EQ(r.error(), Error::OutOfMemory);
         }
         EXPECT_EQ(failing.outstanding(), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Bodies are scanned several bytes at a time: stop bytes must be found at every offset, next
+// to bytes that differ from them by one bit or one unit, and among bytes of 0x80 and above.
+TEST(Strings, StopBytesAtEveryOffset) {
+    const std::string filler = "a\x01\x21\x23\x5B\x5D\xA2\xDC\xFF\x8A\x0B\x0C\x0E\x09 z";
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+        std::string plain;
+        for (std::size_t i = 0; i < offset; ++i) plain += filler[i % filler.size()];
+        SCOPED_TRACE(offset);
+
+        // Closing quote right after the run, for all four forms.
+        check({"\"" + plain + "\"x", plain, "x"});
+        check({"'" + plain + "\\'x", plain + "\\", "x"});
+        check({"\"\"\"" + plain + "\"\"\"x", plain, "x"});
+        check({"'''" + plain + "'''x", plain, "x"});
+        // An escape, a line break and the other quote after the run.
+        check({"\"" + plain + "\\t" + plain + "\"", plain + "\t" + plain});
+        check({"\"" + plain + "'" + plain + "\"", plain + "'" + plain});
+        check({"\"" + plain + "\n\"", fails(Error::InvalidCharacter), "\n\""});
+        check({"'" + plain + "\r'", fails(Error::InvalidCharacter), "\r'"});
+        check({"\"" + plain, fails(Error::UnexpectedEOF)});
+
+        // Lines inside a multi-line body move the position.
+        const std::string text = "'''" + plain + "\n" + plain + "\n" + plain + "'''";
+        auto ctx = contextOf(text);
+        auto r = toml::string::parse(ctx);
+        ASSERT_TRUE(r && *r);
+        EXPECT_EQ(ctx.position.line, 3u);
+        EXPECT_EQ(ctx.position.pos, offset + 4);
+        toml::parser::releaseText(ctx.alloc, **r);
     }
 }
 

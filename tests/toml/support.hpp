@@ -12,8 +12,8 @@
 
 namespace toml_test {
 
-inline toml::parser::Context contextOf(std::string_view text,
-                                       std::pmr::memory_resource* alloc = std::pmr::new_delete_resource()) {
+inline toml::parser::Context contextOf(
+    std::string_view text, std::pmr::memory_resource* alloc = std::pmr::new_delete_resource()) {
     return toml::parser::Context{text, alloc, {1, 1}};
 }
 

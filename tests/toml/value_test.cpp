@@ -37,12 +37,9 @@ TEST(Values, SmallAndPlain) {
 TEST(Values, ScalarsReleaseNothing) {
     test_support::CountingResource counting;
     const Value values[] = {
-        Value::makeInteger(1),
-        Value::makeFloat(1.5),
-        Value::makeBoolean(true),
-        Value::makeDate({1979, 5, 27}),
-        Value::makeTime({7, 32, 0, 0}),
-        Value::makeDateTime({{1979, 5, 27}, {7, 32, 0, 0}, -420}),
+        Value::makeInteger(1),          Value::makeFloat(1.5),
+        Value::makeBoolean(true),       Value::makeDate({1979, 5, 27}),
+        Value::makeTime({7, 32, 0, 0}), Value::makeDateTime({{1979, 5, 27}, {7, 32, 0, 0}, -420}),
         Value::makeString(""),
     };
     for (const Value& v : values) v.deinit(&counting);
