@@ -21,9 +21,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
+#include "src/main.hpp"
 #include "toml/file_text.hpp"
 #include "toml/root.hpp"
 
@@ -36,25 +36,9 @@
 
 namespace {
 
-// The configuration's shape.
-struct Entry {
-    std::string_view m;
-    std::optional<std::string_view> f;
-};
-struct Config {
-    std::span<Entry> entries;
-};
+using app::main::Config;
 
 }  // namespace
-
-template <>
-struct toml::struct_mapping::Description<Entry> {
-    static constexpr std::tuple fields{field("m", &Entry::m), field("f", &Entry::f)};
-};
-template <>
-struct toml::struct_mapping::Description<Config> {
-    static constexpr std::tuple fields{field("entries", &Config::entries)};
-};
 
 namespace {
 

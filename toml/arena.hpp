@@ -1,19 +1,91 @@
 #pragma once
 
-// The region that holds everything one parse allocates. It is a monotonic buffer on the caller's
-// resource whose own object sits at the front of its first block, so an arena costs a single
-// allocation until the document outgrows that block; later blocks grow geometrically. Releasing
-// the arena gives every block back at once; single releases inside it are no-ops.
+// The region that holds everything one parse allocates: a monotonic buffer on the caller's
+// resource, whose blocks grow geometrically and are all given back in one step when the arena
+// is released. Its bookkeeping sits at the front of its first block, so a small document costs
+// a single allocation.
+//
+// Growing containers (tables, lists, texts under construction) give their old storage back as
+// they move to bigger storage. A monotonic buffer never reuses such blocks, which would leave
+// about a third of a document's tree as dead space; so released blocks of the common small sizes
+// are kept on free lists, by exact size, and handed out again for the next request of that size.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
+#include <new>
 
 namespace toml {
 
+class ArenaResource final : public std::pmr::memory_resource {
+public:
+    // Blocks of up to this many bytes, in steps of 8, are reused once released.
+    static constexpr std::size_t max_recycled = 4096;
+
+    // `buffer` is the first stretch to hand out; later stretches come from `upstream` through
+    // the monotonic buffer, each twice the size of the one before.
+    ArenaResource(void* buffer, std::size_t size, std::pmr::memory_resource* upstream) noexcept
+        : blocks_(upstream),
+          current_(static_cast<char*>(buffer)),
+          end_(current_ + size),
+          next_stretch_(2 * size) {}
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    static constexpr bool recyclable(std::size_t bytes) noexcept {
+        return bytes % 8 == 0 && bytes != 0 && bytes <= max_recycled;
+    }
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (alignment <= 8 && recyclable(bytes)) {
+            FreeBlock*& head = free_[bytes / 8];
+            if (head != nullptr) {
+                FreeBlock* block = head;
+                head = block->next;
+                return block;
+            }
+            // Fresh recyclable blocks are 8-aligned, so any of them can serve a later request.
+            alignment = 8;
+        }
+        if (alignment <= alignof(std::max_align_t)) {
+            const auto at = reinterpret_cast<std::uintptr_t>(current_);
+            const std::size_t pad = (alignment - at % alignment) % alignment;
+            if (bytes + pad <= static_cast<std::size_t>(end_ - current_)) {
+                char* p = current_ + pad;
+                current_ = p + bytes;
+                return p;
+            }
+        }
+        return refill(bytes, alignment);
+    }
+
+    void* refill(std::size_t bytes, std::size_t alignment);
+
+    void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
+        if (recyclable(bytes) && reinterpret_cast<std::uintptr_t>(p) % 8 == 0) {
+            FreeBlock*& head = free_[bytes / 8];
+            head = ::new (p) FreeBlock{head};
+        }
+    }
+
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::pmr::monotonic_buffer_resource blocks_;
+    char* current_;
+    char* end_;
+    std::size_t next_stretch_;
+    FreeBlock* free_[max_recycled / 8 + 1] = {};
+};
+
 class Arena {
 public:
-    // One page: the built-in configuration fits in it with room to spare.
-    static constexpr std::size_t first_block_size = 4096;
+    // The first block: two pages, the bookkeeping and room for a small document.
+    static constexpr std::size_t first_block_size = 8192;
 
     Arena() noexcept = default;
     // Throws std::bad_alloc when the first block cannot be had.
@@ -33,7 +105,7 @@ public:
 
 private:
     std::pmr::memory_resource* upstream_ = nullptr;
-    std::pmr::monotonic_buffer_resource* resource_ = nullptr;
+    ArenaResource* resource_ = nullptr;
 };
 
 }  // namespace toml

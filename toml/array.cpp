@@ -93,8 +93,16 @@ namespace key_value_pair {
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx) { return parse(ctx, 0); }
 
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth) {
+    KeyValuePair pair;
+    auto read = parseInto(ctx, depth, pair);
+    if (!read) return util::unexpected(read.error());
+    return pair;
+}
+
+util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyValuePair& pair) {
     auto key = key::parse(ctx);
     if (!key) return util::unexpected(key.error());
+    pair.key = *key;
     spaces::skipSpaces(ctx);
     if (ctx.input.empty() || ctx.input.front() != '=') {
         return util::unexpected(Error::UnexpectedToken);
@@ -103,7 +111,8 @@ util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth) 
     spaces::skipSpaces(ctx);
     auto value = value::parse(ctx, depth);
     if (!value) return util::unexpected(value.error());
-    return KeyValuePair{*key, *value};
+    pair.value = *value;
+    return {};
 }
 
 }  // namespace key_value_pair

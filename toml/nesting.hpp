@@ -29,6 +29,8 @@ namespace key_value_pair {
 // UnexpectedToken (no "="), and those of key::parse and value::parse.
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx);
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth);
+// As parse, into `pair`: the loops that read many pairs keep one.
+util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyValuePair& pair);
 }  // namespace key_value_pair
 
 }  // namespace toml

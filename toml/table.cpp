@@ -36,6 +36,7 @@ util::expected<Table, Error> parseRootTable(parser::Context& ctx) {
 
 util::expected<void, Error> parseTableContent(parser::Context& ctx, Table& root_table) {
     Table* current_table = &root_table;
+    key_value_pair::KeyValuePair pair;
     comment::skipSpacesAndComments(ctx);
     while (!ctx.input.empty()) {
         if (ctx.input.front() == '[') {
@@ -48,9 +49,9 @@ util::expected<void, Error> parseTableContent(parser::Context& ctx, Table& root_
             if (!designated) return util::unexpected(designated.error());
             current_table = *designated;
         } else {
-            auto pair = key_value_pair::parse(ctx);
-            if (!pair) return util::unexpected(pair.error());
-            auto stored = handleKeyPair(ctx, *current_table, *pair);
+            auto read = key_value_pair::parseInto(ctx, 0, pair);
+            if (!read) return read;
+            auto stored = handleKeyPair(ctx, *current_table, pair);
             if (!stored) return stored;
         }
         comment::skipSpacesAndComments(ctx);
@@ -157,11 +158,12 @@ util::expected<std::optional<Table*>, Error> parseInlineTable(parser::Context& c
     auto created = newTable(ctx);
     if (!created) return util::unexpected(created.error());
     Table* table = *created;
+    key_value_pair::KeyValuePair pair;
     for (;;) {
         spaces::skipSpaces(ctx);
-        auto pair = key_value_pair::parse(ctx, depth + 1);
-        if (!pair) return util::unexpected(pair.error());
-        auto stored = handleKeyPair(ctx, *table, *pair);
+        auto read = key_value_pair::parseInto(ctx, depth + 1, pair);
+        if (!read) return util::unexpected(read.error());
+        auto stored = handleKeyPair(ctx, *table, pair);
         if (!stored) return util::unexpected(stored.error());
         spaces::skipSpaces(ctx);
         if (ctx.input.empty()) return util::unexpected(Error::UnexpectedToken);

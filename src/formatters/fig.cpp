@@ -1,6 +1,7 @@
 #include "src/formatters/fig.hpp"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <memory_resource>
 #include <new>
 
@@ -1113,22 +1114,29 @@ of new full-width/kern/smush alternatives, but default output is NOT changed.
   |__/ @@
 )flf";
 
+// Enough for the loaded font and a banner of a few lines in one request.
+constexpr std::size_t call_arena_size = std::size_t{64} * 1024;
+
 }  // namespace
 
 const std::string_view font_buffer(font_text, sizeof font_text - 1);
 
 util::expected<std::string_view, Error> cb(std::string_view text) {
     std::pmr::memory_resource* const alloc = gpa;
-    auto font = figlet::DefaultFont::init(alloc, font_buffer);
+    // gpa maps pages for every request; the font's two hundred small arrays and the rendering's
+    // rows are carved from a few larger requests instead, all given back when the call ends.
+    std::pmr::monotonic_buffer_resource arena(call_arena_size, alloc);
+    auto font = figlet::DefaultFont::init(&arena, font_buffer);
     if (!font) return fail(font.error());
     // The font is released when `font` goes out of scope, whatever the rendering gave.
-    const auto rendered = font->formatter().formatText(alloc, text, figlet::Options{});
+    const auto rendered = font->formatter().formatText(&arena, text, figlet::Options{});
     if (!rendered) return fail(rendered.error());
     try {
         // The caller keeps the text to the end of the process; nothing refers to the font.
-        char* kept = static_cast<char*>(alloc->allocate(rendered->size() == 0 ? 1 : rendered->size(), 1));
-        if (!rendered->empty()) std::memcpy(kept, rendered->data(), rendered->size());
-        return std::string_view(kept, rendered->size());
+        const std::size_t size = rendered->size();
+        char* kept = static_cast<char*>(alloc->allocate(std::max<std::size_t>(size, 1), 1));
+        std::copy(rendered->begin(), rendered->end(), kept);
+        return std::string_view(kept, size);
     } catch (const std::bad_alloc&) {
         return fail(figlet::Error::OutOfMemory);
     }

@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "src/formatters/fig.hpp"
+
 namespace app::formatters::init {
 
 namespace {
-constexpr std::array<const formatter*, 0> table{};
+constexpr std::array<const formatter*, 1> table{&fig::fig};
 }  // namespace
 
 const std::span<const formatter* const> formatters{table};

@@ -3,12 +3,14 @@
 #include "src/modules/hostname.hpp"
 #include "src/modules/init.hpp"
 #include "src/modules/kernel.hpp"
+#include "src/modules/uptime.hpp"
 #include "tests/app/temp_dir.hpp"
 #include "tests/support/memory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -161,6 +163,30 @@ TEST(Modules, OutOfMemoryReleasesWorkingStorage) {
         EXPECT_EQ(text.error().name, "OutOfMemory");
         EXPECT_EQ(failing.outstanding(), 0u);
     }
+}
+
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// Success or failure, a module leaves no file open behind it.
+TEST(Modules, CloseTheirFilesOnEveryPath) {
+    test_support::TempDir dir;
+    const std::string files[] = {
+        dir.write("good-os", "NAME=x\n"),          dir.write("big", std::string(2000, 'x')),
+        dir.write("uptime", "5 1\n"),              dir.write("bad-uptime", "x 1\n"),
+        dir.write("empty", ""),                     dir.path().string(),
+        (dir.path() / "missing").string(),
+    };
+    const std::size_t before = openDescriptors();
+    for (const std::string& file : files) {
+        (void)app::modules::distro::readName(file.c_str());
+        (void)app::modules::hostname::readHostname(file.c_str(), 64);
+        (void)app::modules::uptime::readUptime(file.c_str());
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The built program, run as a whole process: its standard output, standard error and status.
 
+#include "src/formatters/fig.hpp"
 #include "tests/app/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,13 @@
 namespace {
 
 // What the default run prints for the host name. The host-name entry of the built-in
-// configuration names the "fig" formatter; this is the one place that says how it looks.
-std::string hostnameRecord(const std::string& hostname_file) { return "Hostname: " + hostname_file + "\n"; }
+// configuration names the "fig" formatter; this is the one place that says how it looks: the
+// name in large letters, without a label.
+std::string hostnameRecord(const std::string& hostname_file) {
+    const auto drawn = app::formatters::fig::cb(hostname_file);
+    EXPECT_TRUE(drawn);
+    return drawn ? std::string(*drawn) + "\n" : std::string("<not drawable>");
+}
 
 struct Outcome {
     std::string out;
@@ -269,23 +275,42 @@ protected:
 
     // Runs the program with each (fixture contents, system path) bound in place.
     Outcome runWith(const std::vector<std::pair<std::string, std::string>>& files, std::vector<std::string> args = {},
-                Stdout mode = Stdout::captured) {
+                    Stdout mode = Stdout::captured) {
         std::string script;
         int i = 0;
         for (const auto& [contents, target] : files) {
             std::string fixture = dir_.write("file" + std::to_string(i++), contents);
             script.append("mount --bind '").append(fixture).append("' '").append(target).append("' || exit 99; ");
         }
+        return runScript(script, std::move(args), mode);
+    }
+
+    // Runs the program after `script` has prepared the namespace's mounts.
+    Outcome runScript(std::string script, std::vector<std::string> args = {}, Stdout mode = Stdout::captured) {
         script += "exec \"$0\" \"$@\"";
         std::vector<std::string> argv{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, SYSBANNER_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome run = runProcess(argv, mode);
-        if (run.status == 99) ADD_FAILURE() << "bind mount failed: " << run.err;
+        if (run.status == 99) ADD_FAILURE() << "mount failed: " << run.err;
         return run;
     }
 
     test_support::TempDir dir_;
 };
+
+TEST_F(ChosenSystemFiles, HostNameInLargeLetters) {
+    Outcome run = runWith({{"localhost\n", "/etc/hostname"}});
+    EXPECT_EQ(run.status, 0);
+    const std::string banner = readFile(std::string(SYSBANNER_FIXTURES) + "/renderings/localhost.txt") + "\n";
+    ASSERT_EQ(run.out.substr(0, banner.size()), banner);
+    EXPECT_TRUE(std::string_view(run.out).substr(banner.size()).starts_with("Distro: "));
+
+    // A host name in another encoding cannot be drawn: the run ends with nothing printed.
+    run = runWith({{"caf\xe9\n", "/etc/hostname"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    expectReport(run.err, "InvalidUtf8");
+}
 
 TEST_F(ChosenSystemFiles, DefaultRunOnKnownFiles) {
     Outcome run = runWith({{"box\n", "/etc/hostname"},
@@ -350,6 +375,14 @@ TEST_F(ChosenSystemFiles, FailingModuleEndsTheRun) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kernel);
     expectReport(run.err, "FileTooBig");
+}
+
+// Without "/etc/hostname" the default run ends at its first entry, before anything is written.
+TEST_F(ChosenSystemFiles, MissingHostnameEndsTheDefaultRunAtOnce) {
+    Outcome run = runScript("mount -t tmpfs none /etc || exit 99; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    expectReport(run.err, "FileNotFound");
 }
 
 }  // namespace
