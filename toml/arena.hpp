@@ -26,7 +26,7 @@ public:
     // the monotonic buffer, each twice the size of the one before.
     ArenaResource(void* buffer, std::size_t size, std::pmr::memory_resource* upstream) noexcept
         : blocks_(upstream),
-          current_(static_cast<char*>(buffer)),
+          current_(reinterpret_cast<std::uintptr_t>(buffer)),
           end_(current_ + size),
           next_stretch_(2 * size) {}
 
@@ -35,13 +35,14 @@ private:
         FreeBlock* next;
     };
 
+    // Multiples of 8 from 8 to max_recycled.
     static constexpr bool recyclable(std::size_t bytes) noexcept {
-        return bytes % 8 == 0 && bytes != 0 && bytes <= max_recycled;
+        return (bytes & 7) == 0 && bytes - 1 < max_recycled;
     }
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         if (alignment <= 8 && recyclable(bytes)) {
-            FreeBlock*& head = free_[bytes / 8];
+            FreeBlock*& head = free_[bytes >> 3];
             if (head != nullptr) {
                 FreeBlock* block = head;
                 head = block->next;
@@ -50,23 +51,21 @@ private:
             // Fresh recyclable blocks are 8-aligned, so any of them can serve a later request.
             alignment = 8;
         }
-        if (alignment <= alignof(std::max_align_t)) {
-            const auto at = reinterpret_cast<std::uintptr_t>(current_);
-            const std::size_t pad = (alignment - at % alignment) % alignment;
-            if (bytes + pad <= static_cast<std::size_t>(end_ - current_)) {
-                char* p = current_ + pad;
-                current_ = p + bytes;
-                return p;
-            }
+        // Alignments are powers of two.
+        const std::uintptr_t at = (current_ + alignment - 1) & ~(alignment - 1);
+        if (at + bytes <= end_ && bytes != 0 && alignment <= alignof(std::max_align_t)) {
+            current_ = at + bytes;
+            return reinterpret_cast<void*>(at);
         }
         return refill(bytes, alignment);
     }
 
-    void* refill(std::size_t bytes, std::size_t alignment);
+    // Starts the next stretch; kept out of line so that the common path stays short.
+    [[gnu::noinline]] void* refill(std::size_t bytes, std::size_t alignment);
 
     void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
-        if (recyclable(bytes) && reinterpret_cast<std::uintptr_t>(p) % 8 == 0) {
-            FreeBlock*& head = free_[bytes / 8];
+        if (recyclable(bytes) && (reinterpret_cast<std::uintptr_t>(p) & 7) == 0) {
+            FreeBlock*& head = free_[bytes >> 3];
             head = ::new (p) FreeBlock{head};
         }
     }
@@ -76,8 +75,8 @@ private:
     }
 
     std::pmr::monotonic_buffer_resource blocks_;
-    char* current_;
-    char* end_;
+    std::uintptr_t current_;  // the current stretch: next free byte and end
+    std::uintptr_t end_;
     std::size_t next_stretch_;
     FreeBlock* free_[max_recycled / 8 + 1] = {};
 };
