@@ -21,6 +21,37 @@ namespace {
     std::abort();
 }
 
+// Copies and fills of a few bytes, the usual size for a glyph's row, without a library call:
+// two fixed-size moves that may overlap cover every length up to 16.
+void copySmall(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+void fillBlanks(char* to, std::size_t n) noexcept {
+    static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, blanks, 8);
+        std::memcpy(to + n - 8, blanks, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, blanks, 4);
+        std::memcpy(to + n - 4, blanks, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = ' ';
+    } else {
+        std::memset(to, ' ', n);
+    }
+}
+
 // A position at or past the end of a row is a blank.
 char at(std::string_view row, std::size_t column) noexcept {
     return column < row.size() ? row[column] : ' ';
@@ -318,11 +349,11 @@ util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy
         const std::size_t a_target = a_first ? 0 : new_width - a_size;
         if (a_size != 0 && a_target != a_offset) std::memmove(row + a_target, row + a_offset, a_size);
         const std::size_t b_target = a_first ? new_width - trimmed_b.size() : 0;
-        if (!trimmed_b.empty()) std::memcpy(row + b_target, trimmed_b.data(), trimmed_b.size());
+        copySmall(row + b_target, trimmed_b.data(), trimmed_b.size());
         if (overlap) {
             row[first.size() - 1] = *shared;
-        } else if (new_width > first.size() + second.size()) {
-            std::memset(row + first.size(), ' ', new_width - first.size() - second.size());
+        } else {
+            fillBlanks(row + first.size(), new_width - first.size() - second.size());
         }
         views_[r] = std::string_view(row, new_width);
     }

@@ -4,10 +4,10 @@
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER_OPTION...]
 #
 # e.g. `scripts/fuzz.sh fuzz_toml_config 1800 -fork=2`. Builds the target with the fuzz preset
-# first. The seeds in fuzz/corpus/TARGET are only read; inputs that find new paths go to
-# fuzz-out/TARGET/corpus and are reused by the next run. An input that crashes, leaks, trips a
-# sanitizer or takes longer than the per-input timeout is saved as fuzz-out/TARGET/crash-*,
-# leak-* or timeout-*, and the script fails.
+# first; fuzz/TARGET.dict, when there is one, is its dictionary. The seeds in fuzz/corpus/TARGET
+# are only read; inputs that find new paths go to fuzz-out/TARGET/corpus and are reused by the
+# next run. An input that crashes, leaks, trips a sanitizer or takes longer than the per-input
+# timeout is saved as fuzz-out/TARGET/crash-*, leak-* or timeout-*, and the script fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage="usage: scripts/fuzz.sh TARGET SECONDS [LIBFUZZER_OPTION...]"
@@ -22,9 +22,12 @@ fi
 [ -f build/fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "$target" >/dev/null
 
+options=()
+[ -f "fuzz/$target.dict" ] && options+=(-dict="fuzz/$target.dict")
+
 out=fuzz-out/$target
 mkdir -p "$out/corpus"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "build/fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$out/" "$@" "$out/corpus" "fuzz/corpus/$target"
+    -print_final_stats=1 -artifact_prefix="$out/" "${options[@]}" "$@" "$out/corpus" "fuzz/corpus/$target"

@@ -223,6 +223,40 @@ TEST(CodepointCursor, DecodesAndPutsBack) {
     EXPECT_EQ(cursor.next(), std::nullopt);
 }
 
+TEST_F(BuiltInFont, AnyTextAndLayoutRendersWithinTheWidth) {
+    // Random texts, valid or not, under random layouts, directions, alignments and widths: each
+    // gives rows no wider than the maximum, or InvalidUtf8.
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    const auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    const std::string_view pieces[] = {"a", "W", "|", "_", "/", "\\", "(", "}", " ", "  ", "\n", "\r", "\r\n",
+                                       "\u00e9", "\u00b8", "\u20ac", "$", "@", "\xff", "\xc3", "\x80", "M", "j", "'"};
+    for (int round = 0; round < 1500; ++round) {
+        std::string text;
+        const std::uint64_t length = next(24);
+        for (std::uint64_t i = 0; i < length; ++i) text += pieces[next(std::size(pieces))];
+        Options options;
+        options.max_line_width = 13 + next(60);
+        const auto layout = static_cast<std::uint16_t>(next(32768));
+        if (next(2) == 0) options.horizontal_layout = Options::HorizontalLayout::init(layout);
+        if (next(2) == 0) options.vertical_layout = Options::VerticalLayout::init(layout);
+        if (next(2) == 0) options.print_direction = static_cast<Options::PrintDirection>(next(2));
+        if (next(2) == 0) options.alignment = static_cast<Options::Alignment>(next(3));
+        SCOPED_TRACE(testing::Message() << "round " << round << " layout " << layout);
+        const auto rendered = font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
+        if (!rendered) {
+            EXPECT_EQ(rendered.error(), Error::InvalidUtf8);
+            EXPECT_FALSE(Formatter::isValidUtf8(text));
+            continue;
+        }
+        for (const std::string& row : split(*rendered)) ASSERT_LE(row.size(), options.max_line_width);
+    }
+}
+
 TEST_F(BuiltInFont, OutOfMemoryAtEveryAllocation) {
     // Two lines, so copying, composing, stacking and joining all get their turn to fail.
     const std::string expected = render("ab\ncd");
@@ -235,6 +269,20 @@ TEST_F(BuiltInFont, OutOfMemoryAtEveryAllocation) {
             break;
         }
         EXPECT_EQ(rendered.error(), Error::OutOfMemory);
+        EXPECT_EQ(memory.outstanding(), 0u);
+        ASSERT_LT(budget, 1000u);
+    }
+    for (std::size_t budget = 0;; ++budget) {
+        SCOPED_TRACE(budget);
+        test_support::FailingResource memory(budget);
+        {
+            const auto rows = font_->formatter().formatTextAsLines(&memory, "ab\ncd", Options{});
+            if (rows) {
+                EXPECT_EQ(rows->height(), split(expected).size());
+                break;
+            }
+            EXPECT_EQ(rows.error(), Error::OutOfMemory);
+        }
         EXPECT_EQ(memory.outstanding(), 0u);
         ASSERT_LT(budget, 1000u);
     }
