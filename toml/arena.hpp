@@ -15,6 +15,17 @@
 #include <memory_resource>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SYSBANNER_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYSBANNER_ARENA_ASAN 1
+#endif
+#endif
+#if defined(SYSBANNER_ARENA_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace toml {
 
 class ArenaResource final : public std::pmr::memory_resource {
@@ -35,6 +46,19 @@ private:
         FreeBlock* next;
     };
 
+    // Under AddressSanitizer a block on a free list is poisoned, so that a pointer kept into
+    // storage that was given back is caught when used, not when the block is handed out anew.
+    static void poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(SYSBANNER_ARENA_ASAN)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+    static void unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(SYSBANNER_ARENA_ASAN)
+        ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+
     // Multiples of 8 from 8 to max_recycled.
     static constexpr bool recyclable(std::size_t bytes) noexcept {
         return (bytes & 7) == 0 && bytes - 1 < max_recycled;
@@ -45,6 +69,7 @@ private:
             FreeBlock*& head = free_[bytes >> 3];
             if (head != nullptr) {
                 FreeBlock* block = head;
+                unpoison(block, bytes);
                 head = block->next;
                 return block;
             }
@@ -67,6 +92,7 @@ private:
         if (recyclable(bytes) && (reinterpret_cast<std::uintptr_t>(p) & 7) == 0) {
             FreeBlock*& head = free_[bytes >> 3];
             head = ::new (p) FreeBlock{head};
+            poison(p, bytes);
         }
     }
 
