@@ -41,6 +41,19 @@ public:
           end_(current_ + size),
           next_stretch_(2 * size) {}
 
+    // Before the blocks go back: memory that is unmapped keeps its poisoning, and the next
+    // mapping at the same address would inherit it.
+    ~ArenaResource() override {
+#if defined(SYSBANNER_ARENA_ASAN)
+        for (std::size_t size = 8; size <= max_recycled; size += 8) {
+            for (FreeBlock* block = free_[size / 8]; block != nullptr;) {
+                unpoison(block, size);
+                block = block->next;
+            }
+        }
+#endif
+    }
+
 private:
     struct FreeBlock {
         FreeBlock* next;
