@@ -29,7 +29,7 @@
 namespace toml {
 
 class ArenaResource final : public std::pmr::memory_resource {
-public:
+  public:
     // Blocks of up to this many bytes, in steps of 8, are reused once released.
     static constexpr std::size_t max_recycled = 4096;
 
@@ -37,7 +37,7 @@ public:
     // the monotonic buffer, each twice the size of the one before.
     ArenaResource(void* buffer, std::size_t size, std::pmr::memory_resource* upstream) noexcept
         : blocks_(upstream),
-          current_(reinterpret_cast<std::uintptr_t>(buffer)),
+          current_(static_cast<char*>(buffer)),
           end_(current_ + size),
           next_stretch_(2 * size) {}
 
@@ -54,7 +54,7 @@ public:
 #endif
     }
 
-private:
+  private:
     struct FreeBlock {
         FreeBlock* next;
     };
@@ -90,10 +90,13 @@ private:
             alignment = 8;
         }
         // Alignments are powers of two.
-        const std::uintptr_t at = (current_ + alignment - 1) & ~(alignment - 1);
-        if (at + bytes <= end_ && bytes != 0 && alignment <= alignof(std::max_align_t)) {
-            current_ = at + bytes;
-            return reinterpret_cast<void*>(at);
+        const std::size_t pad =
+            (std::uintptr_t{0} - reinterpret_cast<std::uintptr_t>(current_)) & (alignment - 1);
+        if (bytes + pad <= static_cast<std::size_t>(end_ - current_) && bytes != 0 &&
+            alignment <= alignof(std::max_align_t)) {
+            char* p = current_ + pad;
+            current_ = p + bytes;
+            return p;
         }
         return refill(bytes, alignment);
     }
@@ -114,14 +117,14 @@ private:
     }
 
     std::pmr::monotonic_buffer_resource blocks_;
-    std::uintptr_t current_;  // the current stretch: next free byte and end
-    std::uintptr_t end_;
+    char* current_;  // the current stretch: next free byte and end
+    char* end_;
     std::size_t next_stretch_;
     FreeBlock* free_[max_recycled / 8 + 1] = {};
 };
 
 class Arena {
-public:
+  public:
     // The first block: two pages, the bookkeeping and room for a small document.
     static constexpr std::size_t first_block_size = 8192;
 
@@ -141,7 +144,7 @@ public:
     // Gives every block back to the upstream resource; the arena is empty afterwards.
     void release() noexcept;
 
-private:
+  private:
     std::pmr::memory_resource* upstream_ = nullptr;
     ArenaResource* resource_ = nullptr;
 };

@@ -45,6 +45,7 @@ TEST(Arena, ReleasesEverythingInOneStep) {
         toml::Arena arena(&counting);
         EXPECT_EQ(counting.allocations(), 1u);  // the first block holds the arena itself
         std::vector<void*> blocks;
+        blocks.reserve(10'000);
         for (int i = 0; i < 10'000; ++i) {
             blocks.push_back(arena.resource()->allocate(static_cast<std::size_t>(8 + i % 200), 8));
         }
@@ -52,6 +53,7 @@ TEST(Arena, ReleasesEverythingInOneStep) {
         EXPECT_LT(counting.allocations(), 20u);  // stretches grow geometrically
 
         toml::Arena moved = std::move(arena);
+        // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is the point
         EXPECT_EQ(arena.resource(), nullptr);
         EXPECT_NE(moved.resource(), nullptr);
         moved.release();
