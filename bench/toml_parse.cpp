@@ -138,7 +138,7 @@ void parseOnce(benchmark::State& state, const std::string& text) {
         entries = parsed->value.entries.size();
         benchmark::DoNotOptimize(entries);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.counters["entries"] = static_cast<double>(entries);
 }
 

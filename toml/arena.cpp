@@ -19,12 +19,13 @@ static_assert(header_size < Arena::first_block_size);
 void* ArenaResource::refill(std::size_t bytes, std::size_t alignment) {
     // A request too big for a stretch, or oddly aligned, gets a block of its own and leaves
     // the current stretch in use.
+    if (bytes == 0) bytes = 1;
     if (alignment > alignof(std::max_align_t) || bytes > next_stretch_ / 4) {
         return blocks_.allocate(bytes, alignment);
     }
-    char* stretch = static_cast<char*>(blocks_.allocate(next_stretch_, block_alignment));
-    current_ = stretch + bytes;
-    end_ = stretch + next_stretch_;
+    void* stretch = blocks_.allocate(next_stretch_, block_alignment);
+    current_ = reinterpret_cast<std::uintptr_t>(stretch) + bytes;
+    end_ = reinterpret_cast<std::uintptr_t>(stretch) + next_stretch_;
     next_stretch_ *= 2;
     return stretch;
 }

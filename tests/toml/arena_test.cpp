@@ -64,4 +64,15 @@ TEST(Arena, ReleasesEverythingInOneStep) {
     EXPECT_THROW(toml::Arena{&failing}, std::bad_alloc);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+TEST(Arena, ReleasedBlocksArePoisonedUntilReused) {
+    toml::Arena arena(std::pmr::new_delete_resource());
+    auto* block = static_cast<char*>(arena.resource()->allocate(64, 8));
+    arena.resource()->deallocate(block, 64, 8);
+    EXPECT_DEATH(block[40] = 1, "use-after-poison");
+    EXPECT_EQ(arena.resource()->allocate(64, 8), block);
+    block[40] = 1;
+}
+#endif
+
 }  // namespace
