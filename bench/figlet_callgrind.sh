@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions that Formatter::formatText spends per input byte, counted by callgrind, on the
 # benchmark text (10,000 lines of 8 to 12 letters and digits) and on ten times as much, with the
-# ratio of the two costs (1.0 means perfectly linear, 10x the text costing 10x as much).
+# ratio of the two costs (10 means perfectly linear). Exits 1 when a figure is over its budget.
 #
 # Usage: bench/figlet_callgrind.sh [BUILD_DIR]   (default build/release; needs valgrind, python3)
 set -euo pipefail
@@ -25,8 +25,10 @@ measure() {  # lines -> prints "bytes instructions"
 
 read -r bytes1 ir1 < <(measure 10000)
 read -r bytes10 ir10 < <(measure 100000)
+# Budgets: 1,400 instructions per byte, and ten times the text at most eleven times the cost.
 awk -v b1="$bytes1" -v i1="$ir1" -v b10="$bytes10" -v i10="$ir10" 'BEGIN {
-    printf "10,000 lines:  %d bytes, %.0f instructions, %.1f per byte\n", b1, i1, i1 / b1
+    printf "10,000 lines:  %d bytes, %.0f instructions, %.1f per byte (budget 1400)\n", b1, i1, i1 / b1
     printf "100,000 lines: %d bytes, %.0f instructions, %.1f per byte\n", b10, i10, i10 / b10
-    printf "cost ratio for 10x the text: %.2f\n", i10 / i1
+    printf "cost ratio for %.2fx the bytes: %.2f (budget 11)\n", b10 / b1, i10 / i1
+    exit (i1 / b1 > 1400 || i10 / i1 > 11) ? 1 : 0
 }'

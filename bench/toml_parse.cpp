@@ -44,7 +44,7 @@ namespace {
 
 // A deterministic config-like document of exactly `size` bytes.
 class Generator {
-public:
+  public:
     std::string document(std::size_t size) {
         std::string doc = "# generated configuration\n\n";
         std::string chunk;
@@ -60,7 +60,7 @@ public:
         return doc;
     }
 
-private:
+  private:
     std::uint32_t next() {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<std::uint32_t>(state_ >> 33);
@@ -68,9 +68,9 @@ private:
     unsigned below(unsigned n) { return next() % n; }
     std::string_view word() {
         static constexpr std::string_view words[] = {
-            "alpha", "bravo",  "charlie", "delta",   "server", "cluster", "node",   "uptime",
-            "kernel", "load",  "memory",  "network", "banner", "notice",  "backup", "café",
-            "update", "reboot", "status", "healthy", "ops",    "window",  "shell",  "login"};
+            "alpha",  "bravo",  "charlie", "delta",   "server", "cluster", "node",   "uptime",
+            "kernel", "load",   "memory",  "network", "banner", "notice",  "backup", "café",
+            "update", "reboot", "status",  "healthy", "ops",    "window",  "shell",  "login"};
         return words[below(std::size(words))];
     }
     void words(std::string& out, unsigned lo, unsigned hi) {
@@ -138,7 +138,7 @@ void parseOnce(benchmark::State& state, const std::string& text) {
         entries = parsed->value.entries.size();
         benchmark::DoNotOptimize(entries);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -169,12 +169,13 @@ int once(const char* path) {
     BENCH_TOGGLE_COLLECT();
     const std::size_t after = peakResident();
     if (!parsed) {
-        std::fprintf(stderr, "%s: %s\n", path, std::string(toml::errorName(parsed.error())).c_str());
+        std::fprintf(stderr, "%s: %s\n", path,
+                     std::string(toml::errorName(parsed.error())).c_str());
         return 1;
     }
     const double size = static_cast<double>(text.size());
-    std::printf("bytes %zu\nentries %zu\npeak_rss_added %zu\npeak_rss_per_byte %.2f\n",
-                text.size(), parsed->value.entries.size(), after - before,
+    std::printf("bytes %zu\nentries %zu\npeak_rss_added %zu\npeak_rss_per_byte %.2f\n", text.size(),
+                parsed->value.entries.size(), after - before,
                 static_cast<double>(after - before) / size);
     return 0;
 }

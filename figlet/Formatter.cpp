@@ -30,8 +30,8 @@ public:
 private:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t classes = 32;  // blocks up to 512 bytes
-    static constexpr std::size_t first_chunk = 16 * 1024;
-    static constexpr std::size_t last_chunk = 1024 * 1024;
+    static constexpr std::size_t first_chunk = std::size_t{16} * 1024;
+    static constexpr std::size_t last_chunk = std::size_t{1024} * 1024;
 
     struct Chunk {
         Chunk* next;

@@ -261,7 +261,7 @@ void LineBuilder::start(std::span<const std::string_view> rows) {
     }
     height_ = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        views_[r] = std::string_view(buffers_[r].data, 0);
+        views_[r] = std::string_view();
         reserve(r, rows[r].size(), rows[r].size());
         if (!rows[r].empty()) std::memcpy(buffers_[r].data, rows[r].data(), rows[r].size());
         views_[r] = std::string_view(buffers_[r].data, rows[r].size());

@@ -43,8 +43,8 @@ public:
     LineBuilder& operator=(const LineBuilder&) = delete;
     ~LineBuilder();
 
-    // Starts a new line with a copy of `glyph`'s rows. Throws std::bad_alloc.
-    void start(std::span<const std::string_view> glyph);
+    // Starts a new line with a copy of a glyph's rows. Throws std::bad_alloc.
+    void start(std::span<const std::string_view> rows);
     // addCharHorizontal on the line. On OutOfMemory the line is left half rebuilt and must be
     // started anew before use.
     util::expected<void, AddCharError> add(std::span<const std::string_view> glyph,
@@ -66,7 +66,7 @@ private:
     }
     void grow(std::size_t r, std::size_t size, std::size_t limit);
     template <class Strategy>
-    util::expected<void, AddCharError> addWith(const Strategy& strategy, std::span<const std::string_view> glyph,
+    util::expected<void, AddCharError> addWith(const Strategy& strategy, std::span<const std::string_view> rows_b,
                                                const InternalOptions& options);
 
     std::pmr::memory_resource* alloc_;

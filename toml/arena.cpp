@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t block_alignment = alignof(std::max_align_t);
 // The arena's own object is placed first; the rest of the block is its initial buffer.
 constexpr std::size_t header_size =
-    (sizeof(ArenaResource) + block_alignment - 1) / block_alignment *
-    block_alignment;
+    (sizeof(ArenaResource) + block_alignment - 1) / block_alignment * block_alignment;
 static_assert(header_size < Arena::first_block_size);
 
 }  // namespace
@@ -19,6 +18,7 @@ static_assert(header_size < Arena::first_block_size);
 void* ArenaResource::refill(std::size_t bytes, std::size_t alignment) {
     // A request too big for a stretch, or oddly aligned, gets a block of its own and leaves
     // the current stretch in use.
+    if (bytes == 0) bytes = 1;
     if (alignment > alignof(std::max_align_t) || bytes > next_stretch_ / 4) {
         return blocks_.allocate(bytes, alignment);
     }
@@ -32,8 +32,8 @@ void* ArenaResource::refill(std::size_t bytes, std::size_t alignment) {
 Arena::Arena(std::pmr::memory_resource* upstream) : upstream_(upstream) {
     void* block = upstream->allocate(first_block_size, block_alignment);
     auto* base = static_cast<std::byte*>(block);
-    resource_ = ::new (block)
-        ArenaResource(base + header_size, first_block_size - header_size, upstream);
+    resource_ =
+        ::new (block) ArenaResource(base + header_size, first_block_size - header_size, upstream);
 }
 
 Arena::Arena(Arena&& other) noexcept

@@ -15,10 +15,21 @@
 #include <memory_resource>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SYSBANNER_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYSBANNER_ARENA_ASAN 1
+#endif
+#endif
+#if defined(SYSBANNER_ARENA_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace toml {
 
 class ArenaResource final : public std::pmr::memory_resource {
-public:
+  public:
     // Blocks of up to this many bytes, in steps of 8, are reused once released.
     static constexpr std::size_t max_recycled = 4096;
 
@@ -30,44 +41,74 @@ public:
           end_(current_ + size),
           next_stretch_(2 * size) {}
 
-private:
+    // Before the blocks go back: memory that is unmapped keeps its poisoning, and the next
+    // mapping at the same address would inherit it.
+    ~ArenaResource() override {
+#if defined(SYSBANNER_ARENA_ASAN)
+        for (std::size_t size = 8; size <= max_recycled; size += 8) {
+            for (FreeBlock* block = free_[size / 8]; block != nullptr;) {
+                unpoison(block, size);
+                block = block->next;
+            }
+        }
+#endif
+    }
+
+  private:
     struct FreeBlock {
         FreeBlock* next;
     };
 
+    // Under AddressSanitizer a block on a free list is poisoned, so that a pointer kept into
+    // storage that was given back is caught when used, not when the block is handed out anew.
+    static void poison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(SYSBANNER_ARENA_ASAN)
+        ASAN_POISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+    static void unpoison([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) noexcept {
+#if defined(SYSBANNER_ARENA_ASAN)
+        ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+    }
+
+    // Multiples of 8 from 8 to max_recycled.
     static constexpr bool recyclable(std::size_t bytes) noexcept {
-        return bytes % 8 == 0 && bytes != 0 && bytes <= max_recycled;
+        return (bytes & 7) == 0 && bytes - 1 < max_recycled;
     }
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         if (alignment <= 8 && recyclable(bytes)) {
-            FreeBlock*& head = free_[bytes / 8];
+            FreeBlock*& head = free_[bytes >> 3];
             if (head != nullptr) {
                 FreeBlock* block = head;
+                unpoison(block, bytes);
                 head = block->next;
                 return block;
             }
             // Fresh recyclable blocks are 8-aligned, so any of them can serve a later request.
             alignment = 8;
         }
-        if (alignment <= alignof(std::max_align_t)) {
-            const auto at = reinterpret_cast<std::uintptr_t>(current_);
-            const std::size_t pad = (alignment - at % alignment) % alignment;
-            if (bytes + pad <= static_cast<std::size_t>(end_ - current_)) {
-                char* p = current_ + pad;
-                current_ = p + bytes;
-                return p;
-            }
+        // Alignments are powers of two.
+        const std::size_t pad =
+            (std::uintptr_t{0} - reinterpret_cast<std::uintptr_t>(current_)) & (alignment - 1);
+        if (bytes + pad <= static_cast<std::size_t>(end_ - current_) && bytes != 0 &&
+            alignment <= alignof(std::max_align_t)) {
+            char* p = current_ + pad;
+            current_ = p + bytes;
+            return p;
         }
         return refill(bytes, alignment);
     }
 
-    void* refill(std::size_t bytes, std::size_t alignment);
+    // Starts the next stretch; kept out of line so that the common path stays short.
+    [[gnu::noinline]] void* refill(std::size_t bytes, std::size_t alignment);
 
     void do_deallocate(void* p, std::size_t bytes, std::size_t) override {
-        if (recyclable(bytes) && reinterpret_cast<std::uintptr_t>(p) % 8 == 0) {
-            FreeBlock*& head = free_[bytes / 8];
+        if (recyclable(bytes) && (reinterpret_cast<std::uintptr_t>(p) & 7) == 0) {
+            FreeBlock*& head = free_[bytes >> 3];
             head = ::new (p) FreeBlock{head};
+            poison(p, bytes);
         }
     }
 
@@ -76,14 +117,14 @@ private:
     }
 
     std::pmr::monotonic_buffer_resource blocks_;
-    char* current_;
+    char* current_;  // the current stretch: next free byte and end
     char* end_;
     std::size_t next_stretch_;
     FreeBlock* free_[max_recycled / 8 + 1] = {};
 };
 
 class Arena {
-public:
+  public:
     // The first block: two pages, the bookkeeping and room for a small document.
     static constexpr std::size_t first_block_size = 8192;
 
@@ -103,7 +144,7 @@ public:
     // Gives every block back to the upstream resource; the arena is empty afterwards.
     void release() noexcept;
 
-private:
+  private:
     std::pmr::memory_resource* upstream_ = nullptr;
     ArenaResource* resource_ = nullptr;
 };

@@ -16,7 +16,9 @@ namespace toml {
 
 namespace value {
 
-util::expected<Value, Error> parse(parser::Context& ctx) { return parse(ctx, 0); }
+util::expected<Value, Error> parse(parser::Context& ctx) {
+    return parse(ctx, 0);
+}
 
 util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth) {
     if (!ctx.input.empty()) {
@@ -90,7 +92,9 @@ util::expected<std::optional<ValueList*>, Error> parse(parser::Context& ctx, uns
 
 namespace key_value_pair {
 
-util::expected<KeyValuePair, Error> parse(parser::Context& ctx) { return parse(ctx, 0); }
+util::expected<KeyValuePair, Error> parse(parser::Context& ctx) {
+    return parse(ctx, 0);
+}
 
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth) {
     KeyValuePair pair;

@@ -17,7 +17,7 @@ inline constexpr std::size_t max_file_size = std::size_t{1} << 30;
 
 // Owns the buffer; gives it back to its resource when destroyed.
 class FileText {
-public:
+  public:
     explicit FileText(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
     FileText(FileText&& other) noexcept;
     FileText& operator=(FileText&& other) noexcept;
@@ -27,7 +27,7 @@ public:
 
     std::string_view text() const noexcept { return {data_, size_}; }
 
-private:
+  private:
     friend util::expected<FileText, Error> readFile(const char*, std::pmr::memory_resource*);
     void reserve(std::size_t capacity);
     void release() noexcept;

@@ -33,7 +33,7 @@ namespace toml::root {
 // field whose decoding failed (its storage from the parser's resource; the names are the
 // record descriptions' constants).
 class ErrorInfo {
-public:
+  public:
     enum class Kind { parse, struct_mapping };
 
     explicit ErrorInfo(parser::Position position) noexcept : data_(position) {}
@@ -46,7 +46,7 @@ public:
         return std::get_if<1>(&data_);
     }
 
-private:
+  private:
     std::variant<parser::Position, struct_mapping::FieldPath> data_;
 };
 
@@ -54,7 +54,7 @@ private:
 // arena back to the parser's resource in one step. Needs nothing from the Parser.
 template <class Record>
 class Parsed {
-public:
+  public:
     Parsed(Arena arena, const Record& value) noexcept : value(value), arena(std::move(arena)) {}
     Parsed(Parsed&&) noexcept = default;
     Parsed& operator=(Parsed&&) noexcept = default;
@@ -80,7 +80,7 @@ util::expected<Table, Error> parseTree(std::string_view input, Arena& arena,
 
 template <struct_mapping::Record Record>
 class Parser {
-public:
+  public:
     // `alloc` is not owned; it must outlive the parser and every Parsed made with it.
     explicit Parser(std::pmr::memory_resource* alloc) noexcept : alloc(alloc) {}
     static Parser init(std::pmr::memory_resource* alloc) noexcept { return Parser(alloc); }

@@ -55,8 +55,10 @@ template <class R>
 struct Description;
 
 template <class R>
-concept Record = std::is_default_constructible_v<R> && std::is_trivially_destructible_v<R> &&
-                 requires { Description<R>::fields; };
+concept Record =
+    std::is_default_constructible_v<R> && std::is_trivially_destructible_v<R> && requires {
+    Description<R>::fields;
+};
 
 // The names of the fields from the root record down to the failing one, root first.
 using FieldPath = std::pmr::vector<std::string_view>;
@@ -75,8 +77,7 @@ util::expected<void, Error> intoStruct(Context& ctx, R& dest, Table& table);
 
 // The destination kinds; the overload is chosen by the field's member type.
 // Text: the string's own bytes, in the arena, not copied.
-inline util::expected<void, Error> setValue(Context&, std::string_view& dest,
-                                            const Value& value) {
+inline util::expected<void, Error> setValue(Context&, std::string_view& dest, const Value& value) {
     if (value.kind() != Value::Kind::string) {
         return util::unexpected(Error::InvalidValueType);
     }
@@ -135,8 +136,7 @@ template <class T>
 inline constexpr bool is_optional_v<std::optional<T>> = true;
 
 template <class R, class M>
-util::expected<void, Error> decodeField(Context& ctx, R& dest, Table& table,
-                                        const Field<R, M>& f) {
+util::expected<void, Error> decodeField(Context& ctx, R& dest, Table& table, const Field<R, M>& f) {
     ctx.field_path.push_back(f.name);
     if (const Value* found = table.find(f.name)) {
         auto decoded = setValue(ctx, dest.*(f.member), *found);

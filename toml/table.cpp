@@ -14,7 +14,9 @@ namespace {
 
 using value::Value;
 
-util::expected<Table*, Error> newTable(parser::Context& ctx) { return Table::create(ctx.alloc); }
+util::expected<Table*, Error> newTable(parser::Context& ctx) {
+    return Table::create(ctx.alloc);
+}
 
 }  // namespace
 
@@ -42,7 +44,8 @@ util::expected<void, Error> parseTableContent(parser::Context& ctx, Table& root_
         if (ctx.input.front() == '[') {
             // "[[" first: a line that begins with it is always an array-of-tables header.
             const bool is_array = ctx.input.size() >= 2 && ctx.input[1] == '[';
-            auto header = parseTableHeader(ctx, is_array ? table_array_delimiters : table_delimiters);
+            auto header =
+                parseTableHeader(ctx, is_array ? table_array_delimiters : table_delimiters);
             if (!header) return util::unexpected(header.error());
             auto designated = createTable(ctx, root_table, **header,
                                           is_array ? LeafType::table_array : LeafType::table);
@@ -151,7 +154,8 @@ util::expected<std::optional<Table*>, Error> parseInlineTable(parser::Context& c
     return parseInlineTable(ctx, 0);
 }
 
-util::expected<std::optional<Table*>, Error> parseInlineTable(parser::Context& ctx, unsigned depth) {
+util::expected<std::optional<Table*>, Error> parseInlineTable(parser::Context& ctx,
+                                                              unsigned depth) {
     if (ctx.input.empty() || ctx.input.front() != '{') return std::optional<Table*>{};
     if (depth >= max_nesting_depth) return util::unexpected(Error::NestingTooDeep);
     ctx.advanceInLine(1);

@@ -65,8 +65,8 @@ util::expected<void, Error> handleKeyPair(parser::Context& ctx, Table& table,
                                           key_value_pair::KeyValuePair& pair);
 
 // Inserts or replaces the value under `link`.
-util::expected<void, Error> setValue(parser::Context& ctx, Table& table,
-                                     const parser::String& link, value::Value value);
+util::expected<void, Error> setValue(parser::Context& ctx, Table& table, const parser::String& link,
+                                     value::Value value);
 
 // Nothing (nothing consumed) when the current byte is not "{"; else a new table object from the
 // context's allocator. Errors: UnexpectedToken, NestingTooDeep, OutOfMemory, and those of the

@@ -17,14 +17,14 @@ void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
             parser::releaseText(alloc, asString());
             break;
         case Kind::array: {
-            ValueList* list = array_;
+            ValueList* list = word_.array;
             for (const Value& element : *list) element.deinit(alloc);
             list->releaseStorage(alloc);
             ValueList::destroy(alloc, list);
             break;
         }
         case Kind::table: {
-            Table* table = table_;
+            Table* table = word_.table;
             table::deinitTableRecursively(*table);
             Table::destroy(alloc, table);
             break;
@@ -46,7 +46,8 @@ void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
 util::expected<void, Error> ValueList::append(std::pmr::memory_resource* alloc,
                                               value::Value value) noexcept {
     if (size_ == capacity_) {
-        const std::size_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
+        if (capacity_ > UINT32_MAX / 2) return util::unexpected(Error::OutOfMemory);
+        const std::uint32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
         value::Value* data;
         try {
             data = static_cast<value::Value*>(
@@ -107,13 +108,29 @@ std::uint32_t hashKey(std::string_view key) noexcept {
         n -= 8;
     }
     if (n != 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
+        // The last 1 to 7 bytes, read without a call: two overlapping 4-byte loads, or three
+        // single bytes.
+        std::uint64_t w;
+        if (n >= 4) {
+            std::uint32_t lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            w = std::uint64_t{lo} | std::uint64_t{hi} << 32;
+        } else {
+            w = std::uint64_t{static_cast<unsigned char>(p[0])} |
+                std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+                std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+        }
         h = (h ^ w) * k;
         h ^= h >> 29;
     }
     h *= k;
     return static_cast<std::uint32_t>(h >> 32);
+}
+
+bool sameKey(const Table::Entry& entry, std::string_view key) noexcept {
+    return std::size_t{entry.key_size} == key.size() &&
+           (key.empty() || std::memcmp(entry.key_data, key.data(), key.size()) == 0);
 }
 
 }  // namespace
@@ -123,7 +140,7 @@ Table::Table(Table&& other) noexcept
       entries_(std::exchange(other.entries_, nullptr)),
       slots_(std::exchange(other.slots_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      entry_capacity_(std::exchange(other.entry_capacity_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
       slot_count_(std::exchange(other.slot_count_, 0)) {}
 
 Table& Table::operator=(Table&& other) noexcept {
@@ -132,137 +149,169 @@ Table& Table::operator=(Table&& other) noexcept {
         entries_ = std::exchange(other.entries_, nullptr);
         slots_ = std::exchange(other.slots_, nullptr);
         size_ = std::exchange(other.size_, 0);
-        entry_capacity_ = std::exchange(other.entry_capacity_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
         slot_count_ = std::exchange(other.slot_count_, 0);
     }
     return *this;
+}
+
+Table::Entry* Table::scan(std::string_view key) const noexcept {
+    for (std::uint32_t i = 0; i < size_; ++i) {
+        if (sameKey(entries_[i], key)) return &entries_[i];
+    }
+    return nullptr;
 }
 
 std::size_t Table::findSlot(std::string_view key, std::uint32_t hash) const noexcept {
     const std::size_t mask = slot_count_ - 1;
     std::size_t i = hash & mask;
     for (;;) {
-        const Slot& slot = slots_[i];
-        if (slot.entry == 0) return i;
-        if (slot.hash == hash) {
-            const Entry& e = entries_[slot.entry - 1];
-            if (e.key_size == key.size() &&
-                (key.empty() || std::memcmp(e.key_data, key.data(), key.size()) == 0)) {
-                return i;
-            }
-        }
+        const Slot slot = slots_[i];
+        if (slot == 0) return i;
+        const Entry& entry = entries_[slot - 1];
+        if (entry.hash == hash && sameKey(entry, key)) return i;
         i = (i + 1) & mask;
     }
 }
 
 value::Value* Table::find(std::string_view key) noexcept {
-    if (size_ == 0) return nullptr;
-    const Slot& slot = slots_[findSlot(key, hashKey(key))];
-    return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].value;
+    if (slots_ == nullptr) {
+        Entry* entry = scan(key);
+        return entry == nullptr ? nullptr : &entry->value;
+    }
+    const Slot slot = slots_[findSlot(key, hashKey(key))];
+    return slot == 0 ? nullptr : &entries_[slot - 1].value;
 }
 
 const value::Value* Table::find(std::string_view key) const noexcept {
     return const_cast<Table*>(this)->find(key);
 }
 
+std::size_t Table::blockBytes() const noexcept {
+    return capacity_ * sizeof(Entry) + slot_count_ * sizeof(Slot);
+}
+
 void Table::grow() {
-    // Entries fill at most 80 % of the slots.
-    const std::size_t slot_count = slot_count_ == 0 ? 4 : slot_count_ * 2;
-    const std::size_t entry_capacity = slot_count * 4 / 5;
-    const std::size_t entry_bytes = entry_capacity * sizeof(Entry);
+    // Small tables double up to kSmall entries; then the index doubles, and the entries fill at
+    // most 80 % of its slots.
+    std::uint32_t capacity;
+    std::uint32_t slot_count = 0;
+    if (capacity_ < kSmall) {
+        capacity = capacity_ == 0 ? 2 : capacity_ * 2;
+    } else {
+        if (slot_count_ > UINT32_MAX / 4) throw std::bad_alloc();
+        slot_count = slot_count_ == 0 ? 16 : slot_count_ * 2;
+        capacity = slot_count / 5 * 4;
+    }
+    const std::size_t entry_bytes = capacity * sizeof(Entry);
     const std::size_t bytes = entry_bytes + slot_count * sizeof(Slot);
     char* block = static_cast<char*>(alloc_->allocate(bytes, alignof(Entry)));
-    Entry* entries = reinterpret_cast<Entry*>(block);
-    Slot* slots = reinterpret_cast<Slot*>(block + entry_bytes);
-    std::memset(static_cast<void*>(slots), 0, slot_count * sizeof(Slot));
+
+    auto* entries = reinterpret_cast<Entry*>(block);
     if (size_ != 0) std::memcpy(static_cast<void*>(entries), entries_, size_ * sizeof(Entry));
-    const std::size_t mask = slot_count - 1;
-    for (std::size_t s = 0; s < slot_count_; ++s) {
-        const Slot slot = slots_[s];
-        if (slot.entry == 0) continue;
-        std::size_t i = slot.hash & mask;
-        while (slots[i].entry != 0) i = (i + 1) & mask;
-        slots[i] = slot;
+    Slot* slots = nullptr;
+    if (slot_count != 0) {
+        slots = reinterpret_cast<Slot*>(block + entry_bytes);
+        std::memset(static_cast<void*>(slots), 0, slot_count * sizeof(Slot));
+        const std::size_t mask = slot_count - 1;
+        if (slots_ == nullptr) {
+            for (std::uint32_t e = 0; e < size_; ++e) entries[e].hash = hashKey(entries[e].key());
+        }
+        for (std::uint32_t e = 0; e < size_; ++e) {
+            std::size_t i = entries[e].hash & mask;
+            while (slots[i] != 0) i = (i + 1) & mask;
+            slots[i] = e + 1;
+        }
     }
-    releaseStorage();  // the old block; keeps alloc_
+    if (entries_ != nullptr) alloc_->deallocate(entries_, blockBytes(), alignof(Entry));
     entries_ = entries;
     slots_ = slots;
-    entry_capacity_ = entry_capacity;
+    capacity_ = capacity;
     slot_count_ = slot_count;
-    // releaseStorage emptied the counts
 }
 
 util::expected<void, Error> Table::put(std::string_view key, value::Value value) noexcept {
-    const std::uint32_t hash = hashKey(key);
-    if (size_ != 0) {
-        Slot& slot = slots_[findSlot(key, hash)];
-        if (slot.entry != 0) {
-            entries_[slot.entry - 1].value = value;
+    if (key.size() > UINT32_MAX) return util::unexpected(Error::OutOfMemory);
+    std::uint32_t hash = 0;
+    if (slots_ == nullptr) {
+        if (Entry* entry = scan(key)) {
+            entry->value = value;
+            return {};
+        }
+    } else {
+        hash = hashKey(key);
+        const Slot slot = slots_[findSlot(key, hash)];
+        if (slot != 0) {
+            entries_[slot - 1].value = value;
             return {};
         }
     }
+    const bool had_index = slots_ != nullptr;
     try {
-        if (size_ == entry_capacity_) {
-            const std::size_t size = size_;
-            grow();
-            size_ = size;
-        }
+        if (size_ == capacity_) grow();
         const std::string_view copy = parser::copyText(alloc_, key);
-        entries_[size_] = Entry{copy.data(), copy.size(), value};
+        entries_[size_] = Entry{copy.data(), static_cast<std::uint32_t>(copy.size()), 0, value};
     } catch (const std::bad_alloc&) {
         return util::unexpected(Error::OutOfMemory);
     }
-    slots_[findSlot(key, hash)] = Slot{static_cast<std::uint32_t>(size_ + 1), hash};
+    if (slots_ != nullptr) {
+        if (!had_index) hash = hashKey(key);  // the table has just left the small form
+        entries_[size_].hash = hash;
+        slots_[findSlot(key, hash)] = size_ + 1;
+    }
     ++size_;
     return {};
 }
 
 std::optional<Table::Removed> Table::remove(std::string_view key) noexcept {
-    if (size_ == 0) return std::nullopt;
-    const std::size_t mask = slot_count_ - 1;
-    std::size_t hole = findSlot(key, hashKey(key));
-    if (slots_[hole].entry == 0) return std::nullopt;
-    const std::size_t index = slots_[hole].entry - 1;
+    std::uint32_t index;
+    if (slots_ == nullptr) {
+        const Entry* entry = scan(key);
+        if (entry == nullptr) return std::nullopt;
+        index = static_cast<std::uint32_t>(entry - entries_);
+    } else {
+        const std::size_t mask = slot_count_ - 1;
+        std::size_t hole = findSlot(key, hashKey(key));
+        if (slots_[hole] == 0) return std::nullopt;
+        index = slots_[hole] - 1;
+
+        // Backward-shift deletion keeps every probe chain unbroken without tombstones.
+        std::size_t i = hole;
+        for (;;) {
+            i = (i + 1) & mask;
+            const Slot slot = slots_[i];
+            if (slot == 0) break;
+            const std::size_t home = entries_[slot - 1].hash & mask;
+            // The slot may move into the hole unless its home lies cyclically in (hole, i].
+            const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+            if (!stays) {
+                slots_[hole] = slot;
+                hole = i;
+            }
+        }
+        slots_[hole] = 0;
+    }
     const Removed removed{entries_[index].key(), entries_[index].value};
 
-    // Backward-shift deletion keeps every probe chain unbroken without tombstones.
-    std::size_t i = hole;
-    for (;;) {
-        i = (i + 1) & mask;
-        const Slot slot = slots_[i];
-        if (slot.entry == 0) break;
-        const std::size_t home = slot.hash & mask;
-        // Move the slot into the hole unless its home lies cyclically in (hole, i].
-        const bool home_after_hole =
-            hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
-        if (!home_after_hole) {
-            slots_[hole] = slot;
-            hole = i;
-        }
-    }
-    slots_[hole] = Slot{0, 0};
-
     // Keep the entries dense: the last one takes the removed one's place.
-    const std::size_t last = size_ - 1;
+    const std::uint32_t last = size_ - 1;
     if (index != last) {
         entries_[index] = entries_[last];
-        const Entry& moved = entries_[index];
-        Slot& slot = slots_[findSlot(moved.key(), hashKey(moved.key()))];
-        slot.entry = static_cast<std::uint32_t>(index + 1);
+        if (slots_ != nullptr) {
+            const Entry& moved = entries_[index];
+            slots_[findSlot(moved.key(), moved.hash)] = index + 1;
+        }
     }
     --size_;
     return removed;
 }
 
 void Table::releaseStorage() noexcept {
-    if (entries_ != nullptr) {
-        alloc_->deallocate(entries_, entry_capacity_ * sizeof(Entry) + slot_count_ * sizeof(Slot),
-                           alignof(Entry));
-    }
+    if (entries_ != nullptr) alloc_->deallocate(entries_, blockBytes(), alignof(Entry));
     entries_ = nullptr;
     slots_ = nullptr;
     size_ = 0;
-    entry_capacity_ = 0;
+    capacity_ = 0;
     slot_count_ = 0;
 }
 

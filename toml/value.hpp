@@ -41,52 +41,59 @@ class Value {
         table = 8,
     };
 
-    constexpr Value() noexcept : kind_(Kind::boolean), boolean_(false) {}
+    constexpr Value() noexcept : kind_(Kind::boolean) { word_.boolean = false; }
 
     // `text` is owned: allocated through the parse's allocator (parser::copyText), or empty.
     static constexpr Value makeString(std::string_view text) noexcept {
         Value v(Kind::string);
-        v.string_ = {text.data(), text.size()};
+        v.word_.text = text.data();
+        v.setExtra(text.size());
         return v;
     }
     static constexpr Value makeInteger(std::int64_t i) noexcept {
         Value v(Kind::integer);
-        v.integer_ = i;
+        v.word_.integer = i;
         return v;
     }
     static constexpr Value makeFloat(double f) noexcept {
         Value v(Kind::float_);
-        v.float__ = f;
+        v.word_.number = f;
         return v;
     }
     static constexpr Value makeBoolean(bool b) noexcept {
         Value v(Kind::boolean);
-        v.boolean_ = b;
+        v.word_.boolean = b;
         return v;
     }
     static constexpr Value makeDate(datetime::Date d) noexcept {
         Value v(Kind::date);
-        v.date_ = d;
+        v.word_.bits = packDate(d);
         return v;
     }
     static constexpr Value makeTime(datetime::Time t) noexcept {
         Value v(Kind::time);
-        v.time_ = t;
+        v.word_.bits = packClock(t);
+        v.setExtra(t.nanosecond);
         return v;
     }
     static constexpr Value makeDateTime(datetime::DateTime dt) noexcept {
         Value v(Kind::datetime);
-        v.datetime_ = dt;
+        v.word_.bits = packDate(dt.date) | packClock(dt.time) << 32;
+        const std::uint64_t offset =
+            dt.offset_minutes
+                ? (std::uint64_t{1} << 16 | static_cast<std::uint16_t>(*dt.offset_minutes))
+                : 0;
+        v.setExtra(dt.time.nanosecond | offset << 32);
         return v;
     }
     static constexpr Value makeArray(ValueList* list) noexcept {
         Value v(Kind::array);
-        v.array_ = list;
+        v.word_.array = list;
         return v;
     }
     static constexpr Value makeTable(Table* table) noexcept {
         Value v(Kind::table);
-        v.table_ = table;
+        v.word_.table = table;
         return v;
     }
 
@@ -95,39 +102,47 @@ class Value {
     // Reading a payload of another kind is a broken invariant and aborts.
     constexpr std::string_view asString() const noexcept {
         expect(Kind::string);
-        return {string_.data, string_.size};
+        return {word_.text, static_cast<std::size_t>(extra())};
     }
     constexpr std::int64_t asInteger() const noexcept {
         expect(Kind::integer);
-        return integer_;
+        return word_.integer;
     }
     constexpr double asFloat() const noexcept {
         expect(Kind::float_);
-        return float__;
+        return word_.number;
     }
     constexpr bool asBoolean() const noexcept {
         expect(Kind::boolean);
-        return boolean_;
+        return word_.boolean;
     }
     constexpr datetime::Date asDate() const noexcept {
         expect(Kind::date);
-        return date_;
+        return unpackDate(word_.bits);
     }
     constexpr datetime::Time asTime() const noexcept {
         expect(Kind::time);
-        return time_;
+        return unpackClock(word_.bits, static_cast<std::uint32_t>(extra()));
     }
     constexpr datetime::DateTime asDateTime() const noexcept {
         expect(Kind::datetime);
-        return datetime_;
+        const std::uint64_t extra_bits = extra();
+        datetime::DateTime dt{unpackDate(word_.bits),
+                              unpackClock(word_.bits >> 32, static_cast<std::uint32_t>(extra_bits)),
+                              std::nullopt};
+        if ((extra_bits >> 48 & 1) != 0) {
+            dt.offset_minutes =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(extra_bits >> 32));
+        }
+        return dt;
     }
     constexpr ValueList& asArray() const noexcept {
         expect(Kind::array);
-        return *array_;
+        return *word_.array;
     }
     constexpr Table& asTable() const noexcept {
         expect(Kind::table);
-        return *table_;
+        return *word_.table;
     }
 
     // Releases everything the value owns, recursively (string text; list elements, storage and
@@ -135,28 +150,54 @@ class Value {
     void deinit(std::pmr::memory_resource* alloc) const noexcept;
 
   private:
-    struct Text {
-        const char* data;
-        std::size_t size;
+    // Packed in 16 bytes: the kind, 7 bytes of `extra_` and one 8-byte word. Strings keep their
+    // length in `extra_`; calendar values keep their fields in the word and the nanoseconds
+    // (and a date-time's offset) in `extra_`.
+    union Word {
+        const char* text;
+        std::int64_t integer;
+        double number;
+        bool boolean;
+        std::uint64_t bits;
+        ValueList* array;
+        Table* table;
     };
 
-    constexpr explicit Value(Kind kind) noexcept : kind_(kind), integer_(0) {}
+    constexpr explicit Value(Kind kind) noexcept : kind_(kind) { word_.bits = 0; }
     constexpr void expect(Kind kind) const noexcept {
         if (kind_ != kind) std::abort();
     }
 
+    constexpr void setExtra(std::uint64_t bits) noexcept {
+        if (bits >> 56 != 0) std::abort();  // no text of a document is that long
+        for (std::size_t i = 0; i < 7; ++i) extra_[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    constexpr std::uint64_t extra() const noexcept {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < 7; ++i) bits |= std::uint64_t{extra_[i]} << (8 * i);
+        return bits;
+    }
+
+    static constexpr std::uint64_t packDate(datetime::Date d) noexcept {
+        return std::uint64_t{d.year} | std::uint64_t{d.month} << 16 | std::uint64_t{d.day} << 24;
+    }
+    static constexpr datetime::Date unpackDate(std::uint64_t bits) noexcept {
+        return {static_cast<std::uint16_t>(bits), static_cast<std::uint8_t>(bits >> 16),
+                static_cast<std::uint8_t>(bits >> 24)};
+    }
+    // Hour, minute and second in the low 24 bits.
+    static constexpr std::uint64_t packClock(datetime::Time t) noexcept {
+        return std::uint64_t{t.hour} | std::uint64_t{t.minute} << 8 | std::uint64_t{t.second} << 16;
+    }
+    static constexpr datetime::Time unpackClock(std::uint64_t bits,
+                                                std::uint32_t nanosecond) noexcept {
+        return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                static_cast<std::uint8_t>(bits >> 16), nanosecond};
+    }
+
     Kind kind_;
-    union {
-        Text string_;
-        std::int64_t integer_;
-        double float__;
-        bool boolean_;
-        datetime::Date date_;
-        datetime::Time time_;
-        datetime::DateTime datetime_;
-        ValueList* array_;
-        Table* table_;
-    };
+    std::uint8_t extra_[7] = {};
+    Word word_;
 };
 
 // Every byte but seven may belong to a scalar token. One lookup per byte of every token.
@@ -226,17 +267,20 @@ class ValueList {
     }
 
     value::Value* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
 };
 
-// A hash map from key text to value, with owned key copies compared byte for byte. Open
-// addressing over an index of slots (load at most 80 %) that point into a dense entry array.
+// A hash map from key text to value, with owned key copies compared byte for byte. The entries
+// stand in one dense array; past a few entries an open-addressing index of slots (linear
+// probing, load at most 80 %) points into it. Most tables of a document hold a handful of keys,
+// and for those a scan of the entries is both quicker than hashing and smaller than an index.
 class Table {
   public:
     struct Entry {
         const char* key_data;
-        std::size_t key_size;
+        std::uint32_t key_size;
+        std::uint32_t hash;  // of the key, once the table has an index
         value::Value value;
 
         std::string_view key() const noexcept { return {key_data, key_size}; }
@@ -266,7 +310,7 @@ class Table {
 
     // Absent key: stores a copy of the key text (made through the table's allocator) with the
     // value. Present key: replaces only the value; the stored key copy stays. OutOfMemory
-    // leaves the table unchanged.
+    // (also for a key of 4 GiB or more) leaves the table unchanged.
     util::expected<void, Error> put(std::string_view key, value::Value value) noexcept;
 
     struct Removed {
@@ -291,21 +335,24 @@ class Table {
     static void destroy(std::pmr::memory_resource* alloc, Table* table) noexcept;
 
   private:
-    struct Slot {
-        std::uint32_t entry;  // 0: empty; else the entry's index + 1
-        std::uint32_t hash;
-    };
+    // 0: empty; else the index of an entry + 1.
+    using Slot = std::uint32_t;
 
+    // Tables of up to this many entries have no index.
+    static constexpr std::uint32_t kSmall = 8;
+
+    Entry* scan(std::string_view key) const noexcept;
     // The slot holding `key`, or the empty slot where it would go.
     std::size_t findSlot(std::string_view key, std::uint32_t hash) const noexcept;
     void grow();  // may throw std::bad_alloc, the table then unchanged
+    std::size_t blockBytes() const noexcept;
 
     std::pmr::memory_resource* alloc_;
-    Entry* entries_ = nullptr;  // dense: size_ used of entry_capacity_
-    Slot* slots_ = nullptr;     // slot_count_ of them, a power of two
-    std::size_t size_ = 0;
-    std::size_t entry_capacity_ = 0;
-    std::size_t slot_count_ = 0;
+    Entry* entries_ = nullptr;  // dense: size_ used of capacity_
+    Slot* slots_ = nullptr;     // slot_count_ of them, a power of two; none for small tables
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t slot_count_ = 0;
 };
 
 }  // namespace toml

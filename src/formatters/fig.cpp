@@ -1,6 +1,7 @@
 #include "src/formatters/fig.hpp"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <memory_resource>
 #include <new>
 
@@ -1114,7 +1115,7 @@ of new full-width/kern/smush alternatives, but default output is NOT changed.
 )flf";
 
 // Enough for the loaded font and a banner of a few lines in one request.
-constexpr std::size_t call_arena_size = 64 * 1024;
+constexpr std::size_t call_arena_size = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -1132,9 +1133,10 @@ util::expected<std::string_view, Error> cb(std::string_view text) {
     if (!rendered) return fail(rendered.error());
     try {
         // The caller keeps the text to the end of the process; nothing refers to the font.
-        char* kept = static_cast<char*>(alloc->allocate(rendered->size() == 0 ? 1 : rendered->size(), 1));
-        if (!rendered->empty()) std::memcpy(kept, rendered->data(), rendered->size());
-        return std::string_view(kept, rendered->size());
+        const std::size_t size = rendered->size();
+        char* kept = static_cast<char*>(alloc->allocate(std::max<std::size_t>(size, 1), 1));
+        std::copy(rendered->begin(), rendered->end(), kept);
+        return std::string_view(kept, size);
     } catch (const std::bad_alloc&) {
         return fail(figlet::Error::OutOfMemory);
     }

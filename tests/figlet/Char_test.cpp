@@ -172,7 +172,8 @@ TEST(Char, CompositionBuildingBlocks) {
             next[0] = static_cast<char>('0' + i);
             block.appendRow(std::string_view(next, 1));
         }
-        block.appendRow(std::string_view(Char::allocRow(&memory, 0), 0));
+        const std::size_t no_bytes = 0;
+        block.appendRow(std::string_view(Char::allocRow(&memory, no_bytes), no_bytes));
         EXPECT_EQ(block.height(), 11u);
         EXPECT_EQ(block.lines()[0], "xyz");
         EXPECT_EQ(block.lines()[9], "8");

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "figlet/DefaultFont.hpp"
 #include "figlet/Parser.hpp"
+#include "figlet/formatting.hpp"
 #include "support.hpp"
 #include "tests/support/memory.hpp"
 
@@ -254,6 +256,54 @@ TEST_F(BuiltInFont, AnyTextAndLayoutRendersWithinTheWidth) {
             continue;
         }
         for (const std::string& row : split(*rendered)) ASSERT_LE(row.size(), options.max_line_width);
+    }
+}
+
+TEST_F(BuiltInFont, LinesMatchComposingWithAddCharHorizontal) {
+    // The driver composes lines in reusable buffers; glyph by glyph with addCharHorizontal on a
+    // copied block, as the plain rules read, must give the very same rows.
+    const Formatter formatter = font_->formatter();
+    const auto reference = [&](std::string_view text, const InternalOptions& options) {
+        std::pmr::memory_resource* memory = std::pmr::new_delete_resource();
+        std::optional<Char> line;
+        for (const char byte : text) {
+            const std::optional<Char> glyph = formatter.getChar(static_cast<unsigned char>(byte));
+            if (!glyph) continue;
+            if (!line) {
+                line.emplace(std::move(*glyph->copy(memory)));
+                continue;
+            }
+            const auto added = formatting::addCharHorizontal(memory, *line, *glyph, options);
+            EXPECT_TRUE(added || added.error() == formatting::AddCharError::reachedMaxWidth);
+        }
+        Rows rows;
+        if (!line) return rows;
+        line->replaceHardblank(options.hardblank);
+        EXPECT_TRUE(line->align(options.alignment, options.max_line_width));
+        for (const std::string_view row : line->lines()) rows.emplace_back(row);
+        return rows;
+    };
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    const auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state % bound;
+    };
+    for (int round = 0; round < 400; ++round) {
+        // Printable ASCII without spaces, so that dropping a glyph drops nothing else.
+        std::string text;
+        const std::uint64_t length = 1 + next(20);
+        for (std::uint64_t i = 0; i < length; ++i) text += static_cast<char>('!' + next(94));
+        Options options;
+        options.max_line_width = 13 + next(50);
+        options.horizontal_layout = Options::HorizontalLayout::init(static_cast<std::uint16_t>(next(256)));
+        options.print_direction = static_cast<Options::PrintDirection>(next(2));
+        options.alignment = static_cast<Options::Alignment>(next(3));
+        SCOPED_TRACE(testing::Message() << "round " << round << " text " << text);
+        const auto rendered = formatter.formatText(std::pmr::new_delete_resource(), text, options);
+        ASSERT_TRUE(rendered);
+        EXPECT_EQ(split(*rendered), reference(text, InternalOptions::init(font_->headers, options)));
     }
 }
 

@@ -45,6 +45,7 @@ TEST(Arena, ReleasesEverythingInOneStep) {
         toml::Arena arena(&counting);
         EXPECT_EQ(counting.allocations(), 1u);  // the first block holds the arena itself
         std::vector<void*> blocks;
+        blocks.reserve(10'000);
         for (int i = 0; i < 10'000; ++i) {
             blocks.push_back(arena.resource()->allocate(static_cast<std::size_t>(8 + i % 200), 8));
         }
@@ -52,6 +53,7 @@ TEST(Arena, ReleasesEverythingInOneStep) {
         EXPECT_LT(counting.allocations(), 20u);  // stretches grow geometrically
 
         toml::Arena moved = std::move(arena);
+        // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from state is the point
         EXPECT_EQ(arena.resource(), nullptr);
         EXPECT_NE(moved.resource(), nullptr);
         moved.release();
@@ -63,5 +65,16 @@ TEST(Arena, ReleasesEverythingInOneStep) {
     test_support::FailingResource failing(0);
     EXPECT_THROW(toml::Arena{&failing}, std::bad_alloc);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(Arena, ReleasedBlocksArePoisonedUntilReused) {
+    toml::Arena arena(std::pmr::new_delete_resource());
+    auto* block = static_cast<char*>(arena.resource()->allocate(64, 8));
+    arena.resource()->deallocate(block, 64, 8);
+    EXPECT_DEATH(block[40] = 1, "use-after-poison");
+    EXPECT_EQ(arena.resource()->allocate(64, 8), block);
+    block[40] = 1;
+}
+#endif
 
 }  // namespace

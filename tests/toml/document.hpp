@@ -134,7 +134,9 @@ inline std::string renderError(toml::Error error, toml::parser::Position positio
 struct Document {
     explicit Document(std::string_view text,
                       std::pmr::memory_resource* upstream = std::pmr::new_delete_resource())
-        : arena(upstream), ctx{text, arena.resource(), {1, 1}}, root(toml::table::parseRootTable(ctx)) {}
+        : arena(upstream),
+          ctx{text, arena.resource(), {1, 1}},
+          root(toml::table::parseRootTable(ctx)) {}
 
     // The tree, or the error and where the context stood.
     std::string rendered() const {
@@ -149,6 +151,8 @@ struct Document {
     util::expected<toml::Table, toml::Error> root;
 };
 
-inline std::string render(std::string_view text) { return Document(text).rendered(); }
+inline std::string render(std::string_view text) {
+    return Document(text).rendered();
+}
 
 }  // namespace test_document

@@ -42,11 +42,11 @@ struct toml::struct_mapping::Description<List> {
 
 namespace {
 
+using test_support::CountingResource;
 using toml::Error;
 using toml::root::ErrorInfo;
 using toml::root::Parsed;
 using toml::root::Parser;
-using test_support::CountingResource;
 
 static_assert(!std::is_copy_constructible_v<Parsed<List>>);
 static_assert(std::is_nothrow_move_constructible_v<Parsed<List>>);
@@ -263,8 +263,8 @@ TEST(Root, DeepDocuments) {
     // that deep is refused at the bracket that opens level 257.
     std::string path = "k";
     for (int i = 1; i < 100'000; ++i) path += ".k";
-    const std::string deep_keys = "entries = []\n" + path + " = 1\n[" +
-                                  path.substr(0, path.size() - 2) + ".u]\nx = 1\n";
+    const std::string deep_keys =
+        "entries = []\n" + path + " = 1\n[" + path.substr(0, path.size() - 2) + ".u]\nx = 1\n";
     const std::string deep_array = "entries = " + std::string(100'000, '[');
 
     CountingResource counting;
@@ -284,7 +284,7 @@ TEST(Root, DeepDocuments) {
 
 // A sparse file of `size` bytes whose first and last bytes are given.
 class SparseFile {
-public:
+  public:
     SparseFile(std::size_t size, char first, char last)
         : path_(std::filesystem::temp_directory_path() /
                 ("toml_root_test_" + std::to_string(::getpid()) + "_" + std::to_string(size))) {
@@ -298,7 +298,7 @@ public:
     bool ok() const { return ok_; }
     const char* path() const { return path_.c_str(); }
 
-private:
+  private:
     std::filesystem::path path_;
     bool ok_ = false;
 };

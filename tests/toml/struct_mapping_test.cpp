@@ -48,8 +48,8 @@ struct toml::struct_mapping::Description<Inner> {
 };
 template <>
 struct toml::struct_mapping::Description<Outer> {
-    static constexpr std::tuple fields{field("title", &Outer::title),
-                                       field("inner", &Outer::inner), field("more", &Outer::more)};
+    static constexpr std::tuple fields{field("title", &Outer::title), field("inner", &Outer::inner),
+                                       field("more", &Outer::more)};
 };
 
 namespace {
@@ -73,7 +73,8 @@ std::string decode(std::string_view text, Describe describe) {
     toml::struct_mapping::Context ctx(doc.arena.resource());
     auto decoded = toml::struct_mapping::intoStruct(ctx, record, *doc.root);
     if (!decoded) {
-        return std::string(toml::errorName(decoded.error())) + " path " + renderPath(ctx.field_path);
+        return std::string(toml::errorName(decoded.error())) + " path " +
+               renderPath(ctx.field_path);
     }
     if (!ctx.field_path.empty()) return "path left: " + renderPath(ctx.field_path);
     std::string out = "ok";
@@ -151,8 +152,9 @@ TEST(StructMapping, NestedRecords) {
         }
         return out;
     };
-    EXPECT_EQ(decode<Outer>("inner.name = \"n\"\nmore = [{name = \"a\"}, {name = \"b\"}]", describe),
-              "ok no title inner=n a b");
+    EXPECT_EQ(
+        decode<Outer>("inner.name = \"n\"\nmore = [{name = \"a\"}, {name = \"b\"}]", describe),
+        "ok no title inner=n a b");
 }
 
 TEST(StructMapping, OptionalTextLeftAsItWasOnFailure) {

@@ -28,8 +28,7 @@ TEST(Tables, DocumentLoop) {
     const Case cases[] = {
         {"", "{}"},
         {"\n\n# only a comment\r\n  \t\n# and another", "{}"},
-        {"a = 1\n[t]\nb = 2\n[[arr]]\nc = 3\n[[arr]]\nc = 4\n",
-         "{a=1,arr=[{c=3},{c=4}],t={b=2}}"},
+        {"a = 1\n[t]\nb = 2\n[[arr]]\nc = 3\n[[arr]]\nc = 4\n", "{a=1,arr=[{c=3},{c=4}],t={b=2}}"},
         {"[a.b.c]\nx = 1\n[a]\ny = 2\n", "{a={b={c={x=1}},y=2}}"},
         {"[[a.b]]\n[[a.b]]\n", "{a={b=[{},{}]}}"},
         {"[ a . b ]\n[\"a.b\"]\n['a']\nz = 0\n", "{a={b={},z=0},\"a.b\"={}}"},
@@ -86,7 +85,9 @@ TEST(Tables, Errors) {
         {"[a]]\n", "UnexpectedToken at 1:4"},
         {"[a", "UnexpectedEOF at 1:3"},
         {"[a b]\n", "UnexpectedToken at 1:4"},
-        {"\xEF\xBB\xBF" "a = 1", "UnexpectedToken at 1:1"},
+        {"\xEF\xBB\xBF"
+         "a = 1",
+         "UnexpectedToken at 1:1"},
         {"a = 1\nb = 2\nc = ?\n", "CannotParseValue at 3:5"},
     };
     check(cases);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,8 +31,37 @@ std::string_view copy(std::pmr::memory_resource* alloc, std::string_view text) {
 }
 
 TEST(Values, SmallAndPlain) {
-    static_assert(sizeof(Value) <= 24);
+    static_assert(sizeof(Value) <= 16);
     static_assert(std::is_trivially_copyable_v<Value>);
+}
+
+// The payloads are packed: every field must come back as it went in, extremes included.
+TEST(Values, PayloadsRoundTrip) {
+    namespace dt = toml::datetime;
+    const dt::Date dates[] = {{0, 1, 1}, {9999, 12, 31}, {1979, 5, 27}};
+    const dt::Time times[] = {{0, 0, 0, 0}, {23, 59, 59, 999'999'999}, {7, 32, 0, 1}};
+    const std::optional<std::int16_t> offsets[] = {std::nullopt, 0, -719, 719, -1, 330};
+    for (const auto& d : dates) {
+        EXPECT_EQ(Value::makeDate(d).asDate(), d);
+        for (const auto& t : times) {
+            EXPECT_EQ(Value::makeTime(t).asTime(), t);
+            for (const auto& o : offsets) {
+                const dt::DateTime value{d, t, o};
+                EXPECT_EQ(Value::makeDateTime(value).asDateTime(), value);
+            }
+        }
+    }
+    for (const std::int64_t i : {INT64_MIN, std::int64_t{-1}, std::int64_t{0}, INT64_MAX}) {
+        EXPECT_EQ(Value::makeInteger(i).asInteger(), i);
+    }
+    EXPECT_TRUE(std::signbit(Value::makeFloat(-0.0).asFloat()));
+    EXPECT_TRUE(Value::makeBoolean(true).asBoolean());
+    EXPECT_FALSE(Value::makeBoolean(false).asBoolean());
+    EXPECT_FALSE(Value().asBoolean());
+    const std::string big(70'000, 'x');
+    EXPECT_EQ(Value::makeString(big).asString().data(), big.data());
+    EXPECT_EQ(Value::makeString(big).asString().size(), big.size());
+    EXPECT_EQ(Value::makeString("").asString(), "");
 }
 
 TEST(Values, ScalarsReleaseNothing) {
@@ -110,41 +140,45 @@ TEST(Tables, FindGivesTheStoredValue) {
     toml::table::deinitTableRecursively(table);
 }
 
-// Many keys, removed and re-added in a scrambled order, against a reference map.
-TEST(Tables, ManyKeysWithRemoval) {
-    test_support::CountingResource counting;
-    Table table(&counting);
-    std::map<std::string, std::int64_t> reference;
-    std::uint64_t state = 12345;
-    auto next = [&] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return state >> 33;
-    };
-    for (int step = 0; step < 20000; ++step) {
-        const std::string key = keyName("k", next() % 3000);
-        if (next() % 3 == 0) {
-            auto removed = table.remove(key);
-            const auto it = reference.find(key);
-            ASSERT_EQ(removed.has_value(), it != reference.end()) << key;
-            if (removed) {
-                EXPECT_EQ(removed->key, key);
-                EXPECT_EQ(removed->value.asInteger(), it->second);
-                toml::parser::releaseText(&counting, removed->key);
-                reference.erase(it);
+// Keys put, replaced and removed in a scrambled order, against a reference map: few keys (a
+// table without index), a dozen (one that gains its index on the way), and many.
+TEST(Tables, KeysWithRemoval) {
+    for (const std::uint64_t key_count : {6u, 12u, 3000u}) {
+        SCOPED_TRACE(key_count);
+        test_support::CountingResource counting;
+        Table table(&counting);
+        std::map<std::string, std::int64_t> reference;
+        std::uint64_t state = 12345;
+        auto next = [&] {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return state >> 33;
+        };
+        for (int step = 0; step < 20000; ++step) {
+            const std::string key = keyName("k", next() % key_count);
+            if (next() % 3 == 0) {
+                auto removed = table.remove(key);
+                const auto it = reference.find(key);
+                ASSERT_EQ(removed.has_value(), it != reference.end()) << key;
+                if (removed) {
+                    EXPECT_EQ(removed->key, key);
+                    EXPECT_EQ(removed->value.asInteger(), it->second);
+                    toml::parser::releaseText(&counting, removed->key);
+                    reference.erase(it);
+                }
+            } else {
+                ASSERT_TRUE(table.put(key, Value::makeInteger(step)));
+                reference[key] = step;
             }
-        } else {
-            ASSERT_TRUE(table.put(key, Value::makeInteger(step)));
-            reference[key] = step;
         }
-    }
-    ASSERT_EQ(table.size(), reference.size());
-    std::map<std::string, std::int64_t> seen;
-    for (const auto& entry : table) seen[std::string(entry.key())] = entry.value.asInteger();
-    EXPECT_EQ(seen, reference);
-    for (const auto& [key, value] : reference) EXPECT_EQ(table.get(key)->asInteger(), value);
+        ASSERT_EQ(table.size(), reference.size());
+        std::map<std::string, std::int64_t> seen;
+        for (const auto& entry : table) seen[std::string(entry.key())] = entry.value.asInteger();
+        EXPECT_EQ(seen, reference);
+        for (const auto& [key, value] : reference) EXPECT_EQ(table.get(key)->asInteger(), value);
 
-    toml::table::deinitTableRecursively(table);
-    EXPECT_EQ(counting.outstanding(), 0u);
+        toml::table::deinitTableRecursively(table);
+        EXPECT_EQ(counting.outstanding(), 0u);
+    }
 }
 
 TEST(Tables, OutOfMemoryLeavesTheTableUnchanged) {
