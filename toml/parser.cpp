@@ -35,6 +35,9 @@ void releaseText(std::pmr::memory_resource* alloc, std::string_view text) noexce
 
 void String::deinit(std::pmr::memory_resource* alloc) noexcept {
     if (allocated) releaseText(alloc, content);
+    // Empty and unowned afterwards, so that a second release releases nothing.
+    content = {};
+    allocated = false;
 }
 
 }  // namespace toml::parser

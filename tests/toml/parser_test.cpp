@@ -113,6 +113,10 @@ TEST(Cursor, BorrowedLinkReleasesNothing) {
     EXPECT_EQ(counting.outstanding(), 1u);
     owned.deinit(&counting);
     EXPECT_EQ(counting.outstanding(), 0u);
+    // Released once: a second deinit finds nothing owned.
+    owned.deinit(&counting);
+    EXPECT_EQ(counting.deallocations(), 1u);
+    EXPECT_TRUE(owned.content.empty());
 }
 
 TEST(Spaces, Skipping) {

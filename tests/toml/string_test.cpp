@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "tests/toml/support.hpp"
 
@@ -16,7 +18,7 @@ using toml_test::expectAt;
 struct Case {
     std::string text;
     util::expected<std::string, Error> expected;
-    std::string rest = "";  // input left after the read (success or failure)
+    std::string rest{};  // input left after the read (success or failure)
 };
 
 util::expected<std::string, Error> fails(Error e) {
@@ -195,6 +197,12 @@ TEST(Strings, OutOfMemoryReleasesTheText) {
 
 namespace {
 
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+
 // Bodies are scanned several bytes at a time: stop bytes must be found at every offset, next
 // to bytes that differ from them by one bit or one unit, and among bytes of 0x80 and above.
 TEST(Strings, StopBytesAtEveryOffset) {
@@ -210,14 +218,14 @@ TEST(Strings, StopBytesAtEveryOffset) {
         check({"\"\"\"" + plain + "\"\"\"x", plain, "x"});
         check({"'''" + plain + "'''x", plain, "x"});
         // An escape, a line break and the other quote after the run.
-        check({"\"" + plain + "\\t" + plain + "\"", plain + "\t" + plain});
-        check({"\"" + plain + "'" + plain + "\"", plain + "'" + plain});
+        check({join({"\"", plain, "\\t", plain, "\""}), join({plain, "\t", plain})});
+        check({join({"\"", plain, "'", plain, "\""}), join({plain, "'", plain})});
         check({"\"" + plain + "\n\"", fails(Error::InvalidCharacter), "\n\""});
         check({"'" + plain + "\r'", fails(Error::InvalidCharacter), "\r'"});
         check({"\"" + plain, fails(Error::UnexpectedEOF)});
 
         // Lines inside a multi-line body move the position.
-        const std::string text = "'''" + plain + "\n" + plain + "\n" + plain + "'''";
+        const std::string text = join({"'''", plain, "\n", plain, "\n", plain, "'''"});
         auto ctx = contextOf(text);
         auto r = toml::string::parse(ctx);
         ASSERT_TRUE(r && *r);
