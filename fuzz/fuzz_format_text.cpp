@@ -1,6 +1,7 @@
 // Renders arbitrary bytes with the built-in font and random layout options. The text must be
 // refused exactly when it is not UTF-8 (checked here independently of the renderer), and no
-// rendered row may be wider than the width asked for.
+// rendered row may be wider than the width asked for. Then the rendering runs again with one of
+// its allocations failing: it must report OutOfMemory and leave nothing allocated.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +15,7 @@
 #include "figlet/DefaultFont.hpp"
 #include "figlet/Formatter.hpp"
 #include "fuzz/bounded_resource.hpp"
+#include "fuzz/input_hash.hpp"
 #include "src/formatters/fig.hpp"
 
 namespace {
@@ -99,18 +101,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const figlet::Options options = randomOptions(input, font.headers.max_length);
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    fuzz_support::BoundedResource memory;
-    const auto rendered = font.formatter().formatText(&memory, text, options);
-    if (!isUtf8(text)) {
-        require(!rendered && rendered.error() == figlet::Error::InvalidUtf8);
-        return 0;
+    std::size_t allocations = 0;
+    {
+        fuzz_support::BoundedResource memory;
+        const auto rendered = font.formatter().formatText(&memory, text, options);
+        if (!isUtf8(text)) {
+            require(!rendered && rendered.error() == figlet::Error::InvalidUtf8);
+            require(memory.allocations() == 0);
+            return 0;
+        }
+        require(rendered.has_value());
+        std::string_view rest = *rendered;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            require(end <= options.max_line_width);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        allocations = memory.allocations();
     }
-    require(rendered.has_value());
-    std::string_view rest = *rendered;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        require(end <= options.max_line_width);
-        rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (allocations != 0) {
+        fuzz_support::BoundedResource failing(fuzz_support::inputHash(text) % allocations);
+        const auto rendered = font.formatter().formatText(&failing, text, options);
+        require(!rendered && rendered.error() == figlet::Error::OutOfMemory && failing.failed());
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // Parses arbitrary bytes as the program's configuration. A failure must name where it
 // happened; a success must own everything it holds: the input is gone before the entries are
-// read, so a value that still pointed into it would be a use after free.
+// read, so a value that still pointed into it would be a use after free. Then the same parse
+// runs again with one of its allocations failing: it must report OutOfMemory and leave
+// nothing allocated.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "fuzz/bounded_resource.hpp"
+#include "fuzz/input_hash.hpp"
 #include "src/main.hpp"
 #include "toml/root.hpp"
 
@@ -26,21 +29,19 @@ std::uint64_t lineCount(std::string_view text) {
     return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_support::BoundedResource memory;
+void parseOnce(std::string_view text, fuzz_support::BoundedResource& memory) {
     toml::root::Parser<app::main::Config> parser(&memory);
 
-    auto copy = std::make_unique<char[]>(size);
-    std::copy(data, data + size, copy.get());
-    const std::string_view input(copy.get(), size);
+    auto copy = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), copy.get());
+    const std::string_view input(copy.get(), text.size());
     const std::uint64_t lines = lineCount(input);
 
     auto parsed = parser.parseString(input);
     copy.reset();
 
     if (!parsed) {
+        require(parsed.error() != toml::Error::OutOfMemory || memory.failed());
         require(parser.error_info.has_value() || parsed.error() == toml::Error::OutOfMemory);
         if (parser.error_info) {
             if (const auto* position = parser.error_info->parse()) {
@@ -49,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 require(!parser.error_info->struct_mapping()->empty());
             }
         }
-        return 0;
+        return;
     }
+    require(!memory.failed());
     require(!parser.error_info.has_value());
     volatile std::size_t sum = 0;
     for (const app::main::Entry& entry : parsed->value.entries) {
@@ -58,6 +60,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.f) {
             for (const char c : *entry.f) sum = sum + static_cast<unsigned char>(c);
         }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t allocations = 0;
+    {
+        fuzz_support::BoundedResource memory;
+        parseOnce(text, memory);
+        allocations = memory.allocations();
+    }
+    if (allocations != 0) {
+        fuzz_support::BoundedResource failing(fuzz_support::inputHash(text) % allocations);
+        parseOnce(text, failing);
+        require(failing.failed());
     }
     return 0;
 }

@@ -7,12 +7,18 @@
 #include "tests/app/temp_dir.hpp"
 #include "tests/support/memory.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -114,6 +120,47 @@ TEST(Hostname, OneReadOfAtMostTheMaximum) {
         SCOPED_TRACE(std::string(c.contents) + " max " + std::to_string(c.max));
         auto text = app::modules::hostname::readHostname(dir.write("hostname", c.contents).c_str(), c.max);
         ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.text);
+    }
+}
+
+// A source whose bytes come in two pieces, as from a pipe: the host name is what one read gives,
+// while os-release and uptime are read on to their end.
+TEST(Modules, SourceArrivingInPieces) {
+    using namespace std::chrono_literals;
+    struct Case {
+        std::string_view what;
+        std::string_view first, rest;
+        // The rest comes once the module has returned, or after this long.
+        std::chrono::milliseconds rest_after;
+        util::expected<std::string_view, app::Error> (*read)(const char* path);
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"hostname", "box", "\n", 5000ms, [](const char* path) { return app::modules::hostname::readHostname(path, 64); },
+         "box"},
+        {"distro", "ID=x\n", "NAME=Late\n", 100ms, &app::modules::distro::readName, "Late"},
+        {"uptime", "36", "00.5 1\n", 100ms, &app::modules::uptime::readUptime, "1 hour, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        test_support::TempDir dir;
+        const std::string fifo = (dir.path() / "source").string();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Held open for writing: opening to read does not wait, and no end is seen before close.
+        const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, c.first.data(), c.first.size()), static_cast<ssize_t>(c.first.size()));
+        std::promise<void> returned;
+        std::thread rest([&c, writer, done = returned.get_future()] {
+            (void)done.wait_for(c.rest_after);
+            (void)!write(writer, c.rest.data(), c.rest.size());
+            close(writer);
+        });
+        auto text = c.read(fifo.c_str());
+        returned.set_value();
+        rest.join();
+        ASSERT_TRUE(text) << text.error().name;
         EXPECT_EQ(*text, c.text);
     }
 }
