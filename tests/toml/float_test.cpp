@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,7 @@ TEST(Floats, CorrectlyRounded) {
         {"0x1p-1075", 0.0},
         {"0x1.0000001p-1075", 0x1p-1074},
         {"0x3p-1076", 0x1p-1074},
+        {"0x0.ea50665d8885acp-1022", 0x0.ea50665d8885bp-1022},  // subnormal, rounds up
         {"0x1p1024", inf},
         {"0x0.000000000000000000001p84", 1.0},
         {"0x1p-99999999999", 0.0},
@@ -151,6 +153,20 @@ TEST(Floats, LongMantissas) {
     expectSame(interpret(big), inf);
 }
 
+// The C library's reading of a text, correctly rounded. glibc's strtod drops the last bit of
+// some hexadecimal subnormals (0x0.ea50665d8885acp-1022 comes out ...5a), so hexadecimal texts
+// are read with from_chars, and strtod only answers for what that calls out of range.
+double libraryReading(const std::string& text) {
+    if (text.starts_with("0x")) {
+        double value = 0.0;
+        const char* first = text.data() + 2;
+        const auto r = std::from_chars(first, text.data() + text.size(), value,
+                                       std::chars_format::hex);
+        if (r.ec == std::errc()) return value;
+    }
+    return std::strtod(text.c_str(), nullptr);
+}
+
 // Random decimal and hexadecimal texts against the C library's correctly rounded reading.
 TEST(Floats, AgreesWithTheCLibrary) {
     std::mt19937_64 rng(20240601);
@@ -176,7 +192,7 @@ TEST(Floats, AgreesWithTheCLibrary) {
         text += hex ? 'p' : 'e';
         text += std::to_string(exponent);
         SCOPED_TRACE(text);
-        const double expected = std::strtod(text.c_str(), nullptr);
+        const double expected = libraryReading(text);
         expectSame(interpret(text), expected);
     }
 }
