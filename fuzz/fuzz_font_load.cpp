@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,8 +17,11 @@
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+// A broken expectation about the code under test: say which, then crash for the fuzzer.
+void require(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "%s:%d: expectation failed\n", __FILE__, line);
+    std::abort();
 }
 
 void checkGlyphs(const figlet::DefaultFont& font) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -19,8 +20,11 @@
 
 namespace {
 
-void require(bool condition) {
-    if (!condition) std::abort();
+// A broken expectation about the code under test: say which, then crash for the fuzzer.
+void require(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "%s:%d: expectation failed\n", __FILE__, line);
+    std::abort();
 }
 
 std::uint64_t lineCount(std::string_view text) {
@@ -47,7 +51,10 @@ void parseOnce(std::string_view text, fuzz_support::BoundedResource& memory) {
             if (const auto* position = parser.error_info->parse()) {
                 require(position->line >= 1 && position->line <= lines && position->pos >= 1);
             } else {
-                require(!parser.error_info->struct_mapping()->empty());
+                // Only running out of memory can stop the decoding before it names a field:
+                // the first name may be what could not be stored.
+                require(!parser.error_info->struct_mapping()->empty() ||
+                        parsed.error() == toml::Error::OutOfMemory);
             }
         }
         return;
