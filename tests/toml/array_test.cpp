@@ -11,19 +11,9 @@
 
 namespace {
 
+using test_document::check;
+using test_document::Case;
 using test_document::render;
-
-struct Case {
-    std::string_view text;
-    std::string_view expected;
-};
-
-void check(std::span<const Case> cases) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(render(c.text), c.expected);
-    }
-}
 
 TEST(Values, EachFormInDocumentOrder) {
     const Case cases[] = {

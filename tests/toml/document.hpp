@@ -5,9 +5,12 @@
 //     {a=1,t={b="x"},arr=[{c=3},{c=4}]}     keys sorted, strings quoted
 //     UnexpectedToken at 2:5                line:column
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +156,19 @@ struct Document {
 
 inline std::string render(std::string_view text) {
     return Document(text).rendered();
+}
+
+// A document and the rendering it must give.
+struct Case {
+    std::string_view text;
+    std::string_view expected;
+};
+
+inline void check(std::span<const Case> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(render(c.text), c.expected);
+    }
 }
 
 }  // namespace test_document
