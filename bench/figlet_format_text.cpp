@@ -27,12 +27,14 @@ figlet::Options benchOptions() {
 }
 
 bool renderOnce(const figlet::Formatter& formatter) {
-    const auto rendered = formatter.formatText(std::pmr::new_delete_resource(), text, benchOptions());
+    const auto rendered =
+        formatter.formatText(std::pmr::new_delete_resource(), text, benchOptions());
     return rendered.has_value();
 }
 
 void BM_FormatText(benchmark::State& state) {
-    auto font = figlet::DefaultFont::init(std::pmr::new_delete_resource(), app::formatters::fig::font_buffer);
+    auto font = figlet::DefaultFont::init(std::pmr::new_delete_resource(),
+                                          app::formatters::fig::font_buffer);
     if (!font) {
         state.SkipWithError("the built-in font does not load");
         return;
@@ -58,7 +60,8 @@ bool readText(const char* path) {
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--once") == 0) {
         if (!readText(argv[2])) return 2;
-        auto font = figlet::DefaultFont::init(std::pmr::new_delete_resource(), app::formatters::fig::font_buffer);
+        auto font = figlet::DefaultFont::init(std::pmr::new_delete_resource(),
+                                              app::formatters::fig::font_buffer);
         if (!font) return 1;
         return renderOnce(font->formatter()) ? 0 : 1;
     }

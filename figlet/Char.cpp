@@ -54,7 +54,8 @@ void Char::replaceHardblank(char hardblank) noexcept {
     }
 }
 
-util::expected<void, Error> Char::align(Options::Alignment alignment, std::size_t max_line_width) noexcept {
+util::expected<void, Error> Char::align(Options::Alignment alignment,
+                                        std::size_t max_line_width) noexcept {
     const std::size_t w = width();
     std::size_t pad = 0;
     switch (alignment) {
@@ -82,12 +83,14 @@ util::expected<void, Error> Char::align(Options::Alignment alignment, std::size_
 }
 
 void Char::growTo(std::size_t capacity) {
-    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view)) throw std::bad_alloc();
+    if (capacity > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view))
+        throw std::bad_alloc();
     auto* grown = static_cast<std::string_view*>(
         resource_->allocate(capacity * sizeof(std::string_view), alignof(std::string_view)));
     for (std::size_t i = 0; i < height_; ++i) new (grown + i) std::string_view(lines_[i]);
     if (lines_ != nullptr) {
-        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view), alignof(std::string_view));
+        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view),
+                              alignof(std::string_view));
     }
     lines_ = grown;
     capacity_ = capacity;
@@ -121,7 +124,8 @@ void Char::freeLines() noexcept {
 
 void Char::deinit() noexcept {
     if (resource_ != nullptr && lines_ != nullptr) {
-        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view), alignof(std::string_view));
+        resource_->deallocate(lines_, capacity_ * sizeof(std::string_view),
+                              alignof(std::string_view));
     }
     resource_ = nullptr;
     lines_ = nullptr;

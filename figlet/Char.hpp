@@ -20,7 +20,7 @@
 namespace figlet {
 
 class Char {
-public:
+  public:
     // An empty wrapped block.
     Char() noexcept = default;
     Char(Char&& other) noexcept
@@ -39,7 +39,8 @@ public:
     // Wraps `lines` without copying; they must outlive the block.
     static Char init(std::span<const std::string_view> lines) noexcept {
         // A wrapped block never writes through this pointer.
-        return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(), lines.size());
+        return Char(nullptr, const_cast<std::string_view*>(lines.data()), lines.size(),
+                    lines.size());
     }
     // An owned deep copy of `lines`: a row array of exactly lines.size() rows.
     static util::expected<Char, Error> new_(std::pmr::memory_resource* alloc,
@@ -59,7 +60,8 @@ public:
     // Copied blocks only, every row `width()` bytes, width() <= max_line_width: shifts every row
     // right by one number of spaces. `left` touches nothing. On OutOfMemory the rows done so far
     // stay shifted and the block stays whole.
-    util::expected<void, Error> align(Options::Alignment alignment, std::size_t max_line_width) noexcept;
+    util::expected<void, Error> align(Options::Alignment alignment,
+                                      std::size_t max_line_width) noexcept;
 
     // Releases every row; the row array stays, holding empty rows.
     void freeLines() noexcept;
@@ -99,7 +101,7 @@ public:
     // leaves.
     void appendRow(std::string_view row);
 
-private:
+  private:
     // Stands in for the bytes of every empty row of a copied block, so that no allocation is
     // taken for one; never written, since an empty row has no byte to write.
     static inline char empty_row[1] = {};

@@ -7,7 +7,8 @@
 
 namespace figlet {
 
-DefaultFont::DefaultFont(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc), other_(alloc) {}
+DefaultFont::DefaultFont(std::pmr::memory_resource* alloc) noexcept
+    : alloc_(alloc), other_(alloc) {}
 
 DefaultFont::DefaultFont(DefaultFont&& other) noexcept
     : headers(other.headers),

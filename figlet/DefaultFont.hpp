@@ -21,7 +21,7 @@ namespace figlet {
 struct Formatter;
 
 class DefaultFont {
-public:
+  public:
     Headers headers;
 
     // Loads every glyph of `buffer`; a later record of a code replaces an earlier one.
@@ -47,7 +47,7 @@ public:
     DefaultFont& operator=(const DefaultFont&) = delete;
     ~DefaultFont() { deinit(); }
 
-private:
+  private:
     explicit DefaultFont(std::pmr::memory_resource* alloc) noexcept;
     // Stores `rows` under `code`, releasing the rows it replaces. Throws std::bad_alloc, and
     // then releases `rows` too.
@@ -60,7 +60,8 @@ private:
     std::pmr::unordered_map<std::int32_t, std::string_view*> other_;
 };
 
-inline std::span<const std::string_view> DefaultFont::getChar(const void* ptr, std::int32_t code) noexcept {
+inline std::span<const std::string_view> DefaultFont::getChar(const void* ptr,
+                                                              std::int32_t code) noexcept {
     const auto* font = static_cast<const DefaultFont*>(ptr);
     const std::string_view* rows = nullptr;
     if (static_cast<std::uint32_t>(code) < font->direct_.size()) {

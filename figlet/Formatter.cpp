@@ -15,7 +15,7 @@ namespace {
 // free lists by size and handed out again, carved from chunks of the caller's allocator; larger
 // ones go to the caller's allocator directly. Everything is given back when the pool goes.
 class ScratchPool final : public std::pmr::memory_resource {
-public:
+  public:
     explicit ScratchPool(std::pmr::memory_resource* upstream) noexcept : upstream_(upstream) {}
     ScratchPool(const ScratchPool&) = delete;
     ScratchPool& operator=(const ScratchPool&) = delete;
@@ -27,7 +27,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr std::size_t granule = 16;
     static constexpr std::size_t classes = 32;  // blocks up to 512 bytes
     static constexpr std::size_t first_chunk = std::size_t{16} * 1024;
@@ -42,10 +42,13 @@ private:
         Block* next;
     };
 
-    static std::size_t classOf(std::size_t bytes) noexcept { return bytes == 0 ? 1 : (bytes + granule - 1) / granule; }
+    static std::size_t classOf(std::size_t bytes) noexcept {
+        return bytes == 0 ? 1 : (bytes + granule - 1) / granule;
+    }
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        if (bytes > classes * granule || alignment > granule) return upstream_->allocate(bytes, alignment);
+        if (bytes > classes * granule || alignment > granule)
+            return upstream_->allocate(bytes, alignment);
         const std::size_t cls = classOf(bytes);
         if (Block* block = free_[cls - 1]) {
             free_[cls - 1] = block->next;
@@ -68,7 +71,9 @@ private:
         free_[cls - 1] = new (p) Block{free_[cls - 1]};
     }
 
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
 
     void grow() {
         const std::size_t size = next_chunk_;
@@ -146,7 +151,8 @@ namespace {
 // Composes the next text line in `builder`, clears its hardblanks and aligns it; false when
 // the text ends before any glyph.
 util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::LineBuilder& builder,
-                                       Formatter::CodepointCursor& cursor, const InternalOptions& options) noexcept {
+                                       Formatter::CodepointCursor& cursor,
+                                       const InternalOptions& options) noexcept {
     // Line breaks are ordinary codes until the line has its first glyph.
     std::span<const std::string_view> first;
     while (first.empty()) {
@@ -167,7 +173,8 @@ util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::L
             if (glyph.empty()) continue;
             const auto added = builder.add(glyph, options);
             if (added) continue;
-            if (added.error() == formatting::AddCharError::OutOfMemory) return util::unexpected(Error::OutOfMemory);
+            if (added.error() == formatting::AddCharError::OutOfMemory)
+                return util::unexpected(Error::OutOfMemory);
             // The glyph does not fit and is dropped with the spaces after it; a narrower glyph
             // further on may still fit, and a line break still ends the line.
             Formatter::CodepointCursor before = cursor;
@@ -183,9 +190,9 @@ util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::L
 
 }  // namespace
 
-util::expected<std::optional<Char>, Error> Formatter::formatLine(std::pmr::memory_resource* alloc,
-                                                                 CodepointCursor& cursor,
-                                                                 const InternalOptions& options) const noexcept {
+util::expected<std::optional<Char>, Error> Formatter::formatLine(
+    std::pmr::memory_resource* alloc, CodepointCursor& cursor,
+    const InternalOptions& options) const noexcept {
     formatting::LineBuilder builder(alloc);
     const auto rendered = renderLine(*this, builder, cursor, options);
     if (!rendered) return util::unexpected(rendered.error());
@@ -195,7 +202,8 @@ util::expected<std::optional<Char>, Error> Formatter::formatLine(std::pmr::memor
     return std::optional<Char>(std::move(*line));
 }
 
-util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc, CodepointCursor& cursor,
+util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc,
+                                              CodepointCursor& cursor,
                                               const Options& options) const noexcept {
     const InternalOptions resolved = InternalOptions::init(headers, options);
     // One builder for every line: its row buffers serve the whole text, and each line is
@@ -217,15 +225,17 @@ util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc, 
     return text;
 }
 
-util::expected<Char, Error> Formatter::formatTextAsLines(std::pmr::memory_resource* alloc, std::string_view text,
+util::expected<Char, Error> Formatter::formatTextAsLines(std::pmr::memory_resource* alloc,
+                                                         std::string_view text,
                                                          const Options& options) const noexcept {
     if (!isValidUtf8(text)) return util::unexpected(Error::InvalidUtf8);
     CodepointCursor cursor(text);
     return format(alloc, cursor, options);
 }
 
-util::expected<std::pmr::string, Error> Formatter::formatText(std::pmr::memory_resource* alloc, std::string_view text,
-                                                              const Options& options) const noexcept {
+util::expected<std::pmr::string, Error> Formatter::formatText(
+    std::pmr::memory_resource* alloc, std::string_view text,
+    const Options& options) const noexcept {
     // Only the joined text outlives this call, so the rows are built in a scratch pool.
     ScratchPool scratch(alloc);
     const auto rendered = formatTextAsLines(&scratch, text, options);

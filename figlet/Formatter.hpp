@@ -22,12 +22,13 @@ namespace figlet {
 
 struct Formatter {
     // The glyph rows for a code, which stay the source's; empty when the source has none.
-    using GetCharFn = std::span<const std::string_view> (*)(const void* ptr, std::int32_t code) noexcept;
+    using GetCharFn = std::span<const std::string_view> (*)(const void* ptr,
+                                                            std::int32_t code) noexcept;
 
     // Decodes code points from text that isValidUtf8 has accepted. Copying the cursor and
     // assigning the copy back un-reads what was decoded in between.
     class CodepointCursor {
-    public:
+      public:
         explicit CodepointCursor(std::string_view text) noexcept : text_(text) {}
 
         // The next code point, or nothing at the end of the text.
@@ -47,13 +48,16 @@ struct Formatter {
                 length = 3;
                 value = lead & 0x0Fu;
             }
-            for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (byte(index_ + i) & 0x3Fu);
+            for (std::size_t i = 1; i < length; ++i)
+                value = (value << 6) | (byte(index_ + i) & 0x3Fu);
             index_ += length;
             return static_cast<std::int32_t>(value);
         }
 
-    private:
-        std::uint32_t byte(std::size_t at) const noexcept { return static_cast<unsigned char>(text_[at]); }
+      private:
+        std::uint32_t byte(std::size_t at) const noexcept {
+            return static_cast<unsigned char>(text_[at]);
+        }
 
         std::string_view text_;
         std::size_t index_ = 0;
@@ -80,9 +84,9 @@ struct Formatter {
 
     // The next text line, composed, cleared of hardblanks and aligned; nothing when the text
     // ends before any glyph. What does not fit into options.max_line_width is dropped.
-    util::expected<std::optional<Char>, Error> formatLine(std::pmr::memory_resource* alloc,
-                                                          CodepointCursor& cursor,
-                                                          const InternalOptions& options) const noexcept;
+    util::expected<std::optional<Char>, Error> formatLine(
+        std::pmr::memory_resource* alloc, CodepointCursor& cursor,
+        const InternalOptions& options) const noexcept;
 
     // Every remaining text line, stacked; a block without rows when nothing is drawn.
     // options.max_line_width must be at least headers.max_length.
@@ -91,11 +95,13 @@ struct Formatter {
 
     // The rendered rows of `text`, owned by the returned block; InvalidUtf8 before anything is
     // rendered.
-    util::expected<Char, Error> formatTextAsLines(std::pmr::memory_resource* alloc, std::string_view text,
+    util::expected<Char, Error> formatTextAsLines(std::pmr::memory_resource* alloc,
+                                                  std::string_view text,
                                                   const Options& options) const noexcept;
 
     // The rendered rows joined with "\n", without one after the last row.
-    util::expected<std::pmr::string, Error> formatText(std::pmr::memory_resource* alloc, std::string_view text,
+    util::expected<std::pmr::string, Error> formatText(std::pmr::memory_resource* alloc,
+                                                       std::string_view text,
                                                        const Options& options) const noexcept;
 };
 

@@ -12,7 +12,7 @@ namespace {
 // Tokens of the header line: runs of bytes other than a space. Every other byte, a TAB
 // included, belongs to a token.
 class Tokens {
-public:
+  public:
     explicit Tokens(std::string_view line) noexcept : rest_(line) {}
 
     std::optional<std::string_view> next() noexcept {
@@ -26,7 +26,7 @@ public:
         return token;
     }
 
-private:
+  private:
     std::string_view rest_;
 };
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "figlet/Headers.hpp"
@@ -28,15 +28,16 @@ struct InternalOptions {
     struct Ctx {
         using TrimFn = std::string_view (*)(std::string_view row) noexcept;
         using SmushCharFn = char (*)(std::string_view row) noexcept;
-        using PopulateOrderFn = std::pair<std::string_view, std::string_view> (*)(std::string_view a,
-                                                                                  std::string_view b) noexcept;
+        using PopulateOrderFn = std::pair<std::string_view, std::string_view> (*)(
+            std::string_view a, std::string_view b) noexcept;
 
         // A default Ctx is left_to_right.
-        TrimFn trim_a_fn = &trimRight;                        // drops a's blanks on the side that touches b
-        TrimFn trim_b_fn = &trimLeft;                         // drops b's blanks on the side that touches a
-        SmushCharFn a_smush_char_fn = &lastOfSlice;           // a's character at the touching side
-        SmushCharFn b_smush_char_fn = &firstOfSlice;          // b's character at the touching side
-        PopulateOrderFn populate_order_fn = &populateOrderL2R;  // the two rows in output order, left first
+        TrimFn trim_a_fn = &trimRight;                // drops a's blanks on the side that touches b
+        TrimFn trim_b_fn = &trimLeft;                 // drops b's blanks on the side that touches a
+        SmushCharFn a_smush_char_fn = &lastOfSlice;   // a's character at the touching side
+        SmushCharFn b_smush_char_fn = &firstOfSlice;  // b's character at the touching side
+        PopulateOrderFn populate_order_fn =
+            &populateOrderL2R;  // the two rows in output order, left first
 
         static const Ctx left_to_right;
         static const Ctx right_to_left;
@@ -68,12 +69,12 @@ struct InternalOptions {
         // Non-empty rows only.
         static constexpr char lastOfSlice(std::string_view row) noexcept { return row.back(); }
         static constexpr char firstOfSlice(std::string_view row) noexcept { return row.front(); }
-        static constexpr std::pair<std::string_view, std::string_view> populateOrderL2R(std::string_view a,
-                                                                                      std::string_view b) noexcept {
+        static constexpr std::pair<std::string_view, std::string_view> populateOrderL2R(
+            std::string_view a, std::string_view b) noexcept {
             return {a, b};
         }
-        static constexpr std::pair<std::string_view, std::string_view> populateOrderR2L(std::string_view a,
-                                                                                      std::string_view b) noexcept {
+        static constexpr std::pair<std::string_view, std::string_view> populateOrderR2L(
+            std::string_view a, std::string_view b) noexcept {
             return {b, a};
         }
 
@@ -81,8 +82,8 @@ struct InternalOptions {
         std::string_view trimB(std::string_view row) const noexcept { return trim_b_fn(row); }
         char aSmushChar(std::string_view row) const noexcept { return a_smush_char_fn(row); }
         char bSmushChar(std::string_view row) const noexcept { return b_smush_char_fn(row); }
-        std::pair<std::string_view, std::string_view> populateOrder(std::string_view a,
-                                                                    std::string_view b) const noexcept {
+        std::pair<std::string_view, std::string_view> populateOrder(
+            std::string_view a, std::string_view b) const noexcept {
             return populate_order_fn(a, b);
         }
 

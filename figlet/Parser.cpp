@@ -16,8 +16,10 @@ namespace figlet {
 namespace {
 
 std::string_view* allocateRows(std::pmr::memory_resource* resource, std::size_t size) {
-    if (size > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view)) throw std::bad_alloc();
-    return static_cast<std::string_view*>(resource->allocate(size * sizeof(std::string_view), alignof(std::string_view)));
+    if (size > std::numeric_limits<std::size_t>::max() / sizeof(std::string_view))
+        throw std::bad_alloc();
+    return static_cast<std::string_view*>(
+        resource->allocate(size * sizeof(std::string_view), alignof(std::string_view)));
 }
 
 }  // namespace
@@ -45,7 +47,9 @@ RowArray& RowArray::operator=(RowArray&& other) noexcept {
     return *this;
 }
 
-RowArray::~RowArray() { free(resource_, data_, size_); }
+RowArray::~RowArray() {
+    free(resource_, data_, size_);
+}
 
 std::string_view* RowArray::release() noexcept {
     std::string_view* data = data_;
@@ -54,8 +58,10 @@ std::string_view* RowArray::release() noexcept {
     return data;
 }
 
-void RowArray::free(std::pmr::memory_resource* resource, std::string_view* data, std::size_t size) noexcept {
-    if (data != nullptr) resource->deallocate(data, size * sizeof(std::string_view), alignof(std::string_view));
+void RowArray::free(std::pmr::memory_resource* resource, std::string_view* data,
+                    std::size_t size) noexcept {
+    if (data != nullptr)
+        resource->deallocate(data, size * sizeof(std::string_view), alignof(std::string_view));
 }
 
 // ---- Parser
@@ -90,7 +96,8 @@ util::expected<std::optional<Parser::Glyph>, Error> Parser::parseCharAlloc(
     }
 }
 
-util::expected<std::optional<std::int32_t>, Error> Parser::parseCharBuf(std::span<std::string_view> buf) noexcept {
+util::expected<std::optional<std::int32_t>, Error> Parser::parseCharBuf(
+    std::span<std::string_view> buf) noexcept {
     return parseOrCheckChar(buf);
 }
 
@@ -117,7 +124,8 @@ util::expected<std::optional<std::int32_t>, Error> Parser::parseCharTag() noexce
         return Result(std::in_place);
     }
     const std::string_view field = line->substr(0, line->find(' '));
-    const auto code = toml::integer::parse<std::int32_t>(field, toml::integer::BaseMode::from_prefix);
+    const auto code =
+        toml::integer::parse<std::int32_t>(field, toml::integer::BaseMode::from_prefix);
     if (!code || *code == -1) return util::unexpected(Error::InvalidCharTag);
     return std::optional<std::int32_t>(*code);
 }

@@ -4,9 +4,9 @@
 // row it hands out is a view into the font text, which must outlive what was read from it.
 
 #include <array>
-#include <cstring>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -22,7 +22,7 @@ namespace figlet {
 // One glyph's `height` rows in one allocation of a memory resource. Move-only owner; the rows
 // themselves are views into the font text.
 class RowArray {
-public:
+  public:
     RowArray() noexcept = default;
     // Throws std::bad_alloc.
     RowArray(std::pmr::memory_resource* resource, std::size_t size);
@@ -37,16 +37,17 @@ public:
 
     // Gives up ownership; the caller frees with `free(resource, data, size)`.
     std::string_view* release() noexcept;
-    static void free(std::pmr::memory_resource* resource, std::string_view* data, std::size_t size) noexcept;
+    static void free(std::pmr::memory_resource* resource, std::string_view* data,
+                     std::size_t size) noexcept;
 
-private:
+  private:
     std::pmr::memory_resource* resource_ = nullptr;
     std::string_view* data_ = nullptr;
     std::size_t size_ = 0;
 };
 
 class Parser {
-public:
+  public:
     // Cuts a text into lines at CR, LF and CR LF. A text with n terminators has n + 1 lines.
     struct LineIterator {
         std::string_view buffer;
@@ -94,11 +95,14 @@ public:
     static util::expected<Parser, Error> init(std::string_view buffer) noexcept;
 
     // The next glyph in a fresh row array of `height` entries; nothing at the end of the font.
-    util::expected<std::optional<Glyph>, Error> parseCharAlloc(std::pmr::memory_resource* alloc) noexcept;
+    util::expected<std::optional<Glyph>, Error> parseCharAlloc(
+        std::pmr::memory_resource* alloc) noexcept;
     // The next glyph's code, its rows stored in `buf`: `height` entries, or fewer when the text
     // has fewer lines left, so that the record cannot be complete.
-    util::expected<std::optional<std::int32_t>, Error> parseCharBuf(std::span<std::string_view> buf) noexcept;
-    util::expected<std::optional<std::int32_t>, Error> parseOrCheckChar(std::span<std::string_view> buf) noexcept;
+    util::expected<std::optional<std::int32_t>, Error> parseCharBuf(
+        std::span<std::string_view> buf) noexcept;
+    util::expected<std::optional<std::int32_t>, Error> parseOrCheckChar(
+        std::span<std::string_view> buf) noexcept;
     // The code of the next record: a required one by position, else from a code-tag line.
     util::expected<std::optional<std::int32_t>, Error> parseCharTag() noexcept;
     // Fills `buf` with the next `height` rows.
@@ -116,7 +120,8 @@ namespace parser_detail {
 inline std::size_t find(std::string_view buffer, std::size_t from, char byte) noexcept {
     if (from >= buffer.size()) return buffer.size();
     const void* at = std::memchr(buffer.data() + from, byte, buffer.size() - from);
-    return at == nullptr ? buffer.size() : static_cast<std::size_t>(static_cast<const char*>(at) - buffer.data());
+    return at == nullptr ? buffer.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - buffer.data());
 }
 
 struct Cut {
@@ -132,7 +137,8 @@ inline Cut cutLine(std::string_view buffer, std::size_t index, std::size_t cr) n
     if (cr < at) at = cr;
     const std::string_view line(buffer.data() + index, at - index);
     if (at == size) return {line, size + 1};
-    const std::size_t terminator = (buffer[at] == '\r' && at + 1 != size && buffer[at + 1] == '\n') ? 2 : 1;
+    const std::size_t terminator =
+        (buffer[at] == '\r' && at + 1 != size && buffer[at + 1] == '\n') ? 2 : 1;
     return {line, at + terminator};
 }
 
@@ -161,10 +167,13 @@ inline std::string_view Parser::LineIterator::first() noexcept {
 
 inline std::optional<std::string_view> Parser::LineIterator::peek() const noexcept {
     if (!index) return std::nullopt;
-    return parser_detail::cutLine(buffer, *index, cr < *index ? parser_detail::find(buffer, *index, '\r') : cr).line;
+    return parser_detail::cutLine(buffer, *index,
+                                  cr < *index ? parser_detail::find(buffer, *index, '\r') : cr)
+        .line;
 }
 
-inline util::expected<Parser::Line, Error> Parser::parseLine(std::string_view buf, bool is_final_line) noexcept {
+inline util::expected<Parser::Line, Error> Parser::parseLine(std::string_view buf,
+                                                             bool is_final_line) noexcept {
     const std::size_t n = is_final_line ? 2 : 1;
     if (buf.size() < n) return util::unexpected(Error::InvalidEndmark);
     const char endmark = buf.back();

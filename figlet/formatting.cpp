@@ -62,7 +62,8 @@ char mergeVertical(char upper, char lower, const InternalOptions& options) noexc
     if (upper == ' ') return lower;
     if (lower == ' ') return upper;
     const std::optional<char> merged = smushing::smushVertical(upper, lower, options);
-    if (!merged) invariantViolated("vertical overlap brought together two characters that do not smush");
+    if (!merged)
+        invariantViolated("vertical overlap brought together two characters that do not smush");
     return *merged;
 }
 
@@ -78,7 +79,8 @@ struct AnyStrategy {
     std::string_view trimB(std::string_view row) const noexcept { return ctx.trimB(row); }
     char aSmushChar(std::string_view row) const noexcept { return ctx.aSmushChar(row); }
     char bSmushChar(std::string_view row) const noexcept { return ctx.bSmushChar(row); }
-    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a,
+                                                                std::string_view b) const noexcept {
         return ctx.populateOrder(a, b);
     }
 };
@@ -94,7 +96,8 @@ struct ConstantStrategy {
     std::string_view trimB(std::string_view row) const noexcept { return trim_b(row); }
     char aSmushChar(std::string_view row) const noexcept { return a_smush_char(row); }
     char bSmushChar(std::string_view row) const noexcept { return b_smush_char(row); }
-    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a, std::string_view b) const noexcept {
+    std::pair<std::string_view, std::string_view> populateOrder(std::string_view a,
+                                                                std::string_view b) const noexcept {
         return populate_order(a, b);
     }
 };
@@ -131,9 +134,10 @@ struct TrimmedRows {
 
 template <class Strategy>
 std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::string_view> rows_a,
-                             std::span<const std::string_view> rows_b, const InternalOptions& options,
-                             TrimmedRows* trimmed) noexcept {
-    if (rows_a.size() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+                             std::span<const std::string_view> rows_b,
+                             const InternalOptions& options, TrimmedRows* trimmed) noexcept {
+    if (rows_a.size() != rows_b.size())
+        invariantViolated("blocks of different heights composed side by side");
     const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
     const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
 
@@ -151,7 +155,8 @@ std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::stri
             trimmed->b_size[r] = trimmed_b.size();
         }
         if (keep) trimmed->has_shared[r] = false;
-        const std::size_t blanks = (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
+        const std::size_t blanks =
+            (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
         if (blanks >= amt) continue;
         if (fitting) {
             amt = blanks;
@@ -159,8 +164,8 @@ std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::stri
         }
         bool smushable = false;
         if (!trimmed_a.empty() && !trimmed_b.empty()) {
-            const std::optional<char> shared =
-                smushing::smushHorizontal(strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
+            const std::optional<char> shared = smushing::smushHorizontal(
+                strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
             smushable = shared.has_value();
             if (keep && smushable) {
                 trimmed->shared[r] = *shared;
@@ -174,28 +179,35 @@ std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::stri
 }
 
 template <class Strategy>
-util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::pmr::memory_resource* alloc, Char& a,
-                                                 const Char& b, const InternalOptions& options) noexcept {
+util::expected<void, AddCharError> addHorizontal(const Strategy& strategy,
+                                                 std::pmr::memory_resource* alloc, Char& a,
+                                                 const Char& b,
+                                                 const InternalOptions& options) noexcept {
     TrimmedRows trimmed;
-    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
-                                         ? 0
-                                         : horizontalAmount(strategy, a.lines(), b.lines(), options, &trimmed);
+    const std::size_t smush_amount =
+        options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+            ? 0
+            : horizontalAmount(strategy, a.lines(), b.lines(), options, &trimmed);
     const std::size_t new_width = a.width() + b.width() - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
     const auto rows_b = b.lines();
-    if (a.height() != rows_b.size()) invariantViolated("blocks of different heights composed side by side");
+    if (a.height() != rows_b.size())
+        invariantViolated("blocks of different heights composed side by side");
     try {
         for (std::size_t r = 0; r < rows_b.size(); ++r) {
-            const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(a.lines()[r]);
-            const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
+            const std::string_view trimmed_a =
+                trimmed.kept ? trimmed.a(r) : strategy.trimA(a.lines()[r]);
+            const std::string_view trimmed_b =
+                trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
             const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
             if (first.size() > new_width || second.size() > new_width) {
                 invariantViolated("glyph rows wider than the composed line");
             }
             char* row = Char::allocRow(alloc, new_width);
             if (!first.empty()) std::memcpy(row, first.data(), first.size());
-            if (!second.empty()) std::memcpy(row + (new_width - second.size()), second.data(), second.size());
+            if (!second.empty())
+                std::memcpy(row + (new_width - second.size()), second.data(), second.size());
             if (first.size() + second.size() > new_width) {
                 // The overlap allows exactly one shared column, and only where the pair smushes.
                 const std::optional<char> shared = smushing::smushHorizontal(
@@ -219,11 +231,13 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, std::
 
 LineBuilder::~LineBuilder() {
     for (std::size_t r = 0; r < rows_capacity_; ++r) {
-        if (buffers_[r].capacity != 0) alloc_->deallocate(buffers_[r].data, buffers_[r].capacity, 1);
+        if (buffers_[r].capacity != 0)
+            alloc_->deallocate(buffers_[r].data, buffers_[r].capacity, 1);
     }
     if (rows_capacity_ != 0) {
         alloc_->deallocate(buffers_, rows_capacity_ * sizeof(Buffer), alignof(Buffer));
-        alloc_->deallocate(views_, rows_capacity_ * sizeof(std::string_view), alignof(std::string_view));
+        alloc_->deallocate(views_, rows_capacity_ * sizeof(std::string_view),
+                           alignof(std::string_view));
     }
 }
 
@@ -242,10 +256,11 @@ void LineBuilder::start(std::span<const std::string_view> rows) {
     if (rows.size() > rows_capacity_) {
         // Only ever one size: every line has the font's height.
         LineBuilder grown(alloc_);
-        grown.buffers_ = static_cast<Buffer*>(alloc_->allocate(rows.size() * sizeof(Buffer), alignof(Buffer)));
+        grown.buffers_ =
+            static_cast<Buffer*>(alloc_->allocate(rows.size() * sizeof(Buffer), alignof(Buffer)));
         try {
-            grown.views_ = static_cast<std::string_view*>(
-                alloc_->allocate(rows.size() * sizeof(std::string_view), alignof(std::string_view)));
+            grown.views_ = static_cast<std::string_view*>(alloc_->allocate(
+                rows.size() * sizeof(std::string_view), alignof(std::string_view)));
         } catch (...) {
             alloc_->deallocate(grown.buffers_, rows.size() * sizeof(Buffer), alignof(Buffer));
             throw;
@@ -278,7 +293,8 @@ void LineBuilder::finish(char hardblank, Options::Alignment alignment, std::size
             while (at != nullptr) {
                 *at = ' ';
                 ++at;
-                at = static_cast<char*>(std::memchr(at, hardblank, size - static_cast<std::size_t>(at - row)));
+                at = static_cast<char*>(
+                    std::memchr(at, hardblank, size - static_cast<std::size_t>(at - row)));
             }
         }
     }
@@ -310,12 +326,14 @@ template <class Strategy>
 util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy,
                                                         std::span<const std::string_view> rows_b,
                                                         const InternalOptions& options) {
-    if (height_ != rows_b.size() || height_ == 0) invariantViolated("blocks of different heights composed side by side");
+    if (height_ != rows_b.size() || height_ == 0)
+        invariantViolated("blocks of different heights composed side by side");
     const std::span<const std::string_view> rows_a(views_, height_);
     TrimmedRows trimmed;
-    const std::size_t smush_amount = options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
-                                         ? 0
-                                         : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
+    const std::size_t smush_amount =
+        options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
+            ? 0
+            : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
     const std::size_t new_width = rows_a.back().size() + rows_b.back().size() - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
@@ -347,7 +365,8 @@ util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy
         reserve(r, new_width, options.max_line_width);
         char* row = buffers_[r].data;
         const std::size_t a_target = a_first ? 0 : new_width - a_size;
-        if (a_size != 0 && a_target != a_offset) std::memmove(row + a_target, row + a_offset, a_size);
+        if (a_size != 0 && a_target != a_offset)
+            std::memmove(row + a_target, row + a_offset, a_size);
         const std::size_t b_target = a_first ? new_width - trimmed_b.size() : 0;
         copySmall(row + b_target, trimmed_b.data(), trimmed_b.size());
         if (overlap) {
@@ -363,23 +382,28 @@ util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy
 util::expected<void, AddCharError> LineBuilder::add(std::span<const std::string_view> glyph,
                                                     const InternalOptions& options) noexcept {
     try {
-        return withStrategy(options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
+        return withStrategy(
+            options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
     } catch (const std::bad_alloc&) {
         return util::unexpected(AddCharError::OutOfMemory);
     }
 }
 
-std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept {
+std::size_t smushAmountHorizontal(const Char& a, const Char& b,
+                                  const InternalOptions& options) noexcept {
     if (options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
     return withStrategy(options.ctx, [&](const auto& strategy) {
         return horizontalAmount(strategy, a.lines(), b.lines(), options, nullptr);
     });
 }
 
-util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a,
+                                                     const Char& b,
                                                      const InternalOptions& options) noexcept {
     if (a.resource() != alloc) invariantViolated("composing into a block of another allocator");
-    return withStrategy(options.ctx, [&](const auto& strategy) { return addHorizontal(strategy, alloc, a, b, options); });
+    return withStrategy(options.ctx, [&](const auto& strategy) {
+        return addHorizontal(strategy, alloc, a, b, options);
+    });
 }
 
 namespace {
@@ -408,11 +432,14 @@ struct SpanRows {
     char upper(std::size_t up, std::size_t column) const noexcept {
         return at(rows_a[rows_a.size() - 1 - up], column);
     }
-    char lower(std::size_t down, std::size_t column) const noexcept { return at(rows_b[down], column); }
+    char lower(std::size_t down, std::size_t column) const noexcept {
+        return at(rows_b[down], column);
+    }
 };
 
 template <class Rows>
-std::size_t verticalAmount(const Rows& rows, std::size_t width_b, const InternalOptions& options) noexcept {
+std::size_t verticalAmount(const Rows& rows, std::size_t width_b,
+                           const InternalOptions& options) noexcept {
     const std::size_t height = options.height;
     const bool fitting = options.vertical_layout_mode == InternalOptions::LayoutMode::fitting;
     const bool supersmushing = options.vertical_layout_rules.vertical_line_supersmushing;
@@ -439,7 +466,8 @@ std::size_t verticalAmount(const Rows& rows, std::size_t width_b, const Internal
             while (amt_b + down < height && rows.lower(amt_b + down, c) == '|') ++down;
             vline_amt = std::min(up, down);
         }
-        const bool smushable = vline_amt == 0 && smushing::smushVertical(upper, lower, options).has_value();
+        const bool smushable =
+            vline_amt == 0 && smushing::smushVertical(upper, lower, options).has_value();
         amt = std::min(amt, amt_a + amt_b + vline_amt + (smushable ? 1 : 0));
     }
     return amt;
@@ -447,7 +475,8 @@ std::size_t verticalAmount(const Rows& rows, std::size_t width_b, const Internal
 
 }  // namespace
 
-std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOptions& options) noexcept {
+std::size_t smushAmountVertical(const Char& a, const Char& b,
+                                const InternalOptions& options) noexcept {
     if (options.vertical_layout_mode == InternalOptions::LayoutMode::full_size) return 0;
     const std::size_t height = options.height;
     const auto rows_a = a.lines();
@@ -455,7 +484,8 @@ std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOpti
     if (rows_a.size() < height || rows_b.size() != height) {
         invariantViolated("stacked blocks shorter than the font's height");
     }
-    if (height > StackedRows::capacity) return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
+    if (height > StackedRows::capacity)
+        return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
     StackedRows rows;
     for (std::size_t k = 0; k < height; ++k) {
         const std::string_view upper = rows_a[rows_a.size() - 1 - k];
@@ -467,7 +497,8 @@ std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOpti
     return verticalAmount(rows, b.width(), options);
 }
 
-util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a,
+                                            const Char& b,
                                             const InternalOptions& options) noexcept {
     if (a.resource() != alloc) invariantViolated("stacking onto a block of another allocator");
     const std::size_t smush_amount = smushAmountVertical(a, b, options);
@@ -484,7 +515,8 @@ util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Ch
             // Start from the upper row and lay the lower row's visible characters over it.
             if (!upper.empty()) std::memcpy(row, upper.data(), upper.size());
             if (lower.size() > upper.size()) {
-                std::memcpy(row + upper.size(), lower.data() + upper.size(), lower.size() - upper.size());
+                std::memcpy(row + upper.size(), lower.data() + upper.size(),
+                            lower.size() - upper.size());
             }
             for (std::size_t i = 0; i < shorter; ++i) {
                 if (lower[i] != ' ') row[i] = mergeVertical(upper[i], lower[i], options);

@@ -24,12 +24,14 @@ enum class AddCharError {
 
 // How many columns glyph `b` may overlap block `a`. Both have options.height rows, every row of
 // each as long as its last one.
-std::size_t smushAmountHorizontal(const Char& a, const Char& b, const InternalOptions& options) noexcept;
+std::size_t smushAmountHorizontal(const Char& a, const Char& b,
+                                  const InternalOptions& options) noexcept;
 
 // Rebuilds the rows of the copied block `a` (whose rows come from `alloc`) with glyph `b` added.
 // reachedMaxWidth leaves `a` untouched. On OutOfMemory the rows before the failing one are
 // already rebuilt and the rest are the old ones; `a` stays whole either way.
-util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a, const Char& b,
+util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a,
+                                                     const Char& b,
                                                      const InternalOptions& options) noexcept;
 
 // One text line under composition, with the same rules as addCharHorizontal, but built in row
@@ -37,7 +39,7 @@ util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* 
 // the columns that change instead of allocating and copying every row anew. The text driver
 // composes with it; the finished line is copied out as a block of its own.
 class LineBuilder {
-public:
+  public:
     explicit LineBuilder(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
     LineBuilder(const LineBuilder&) = delete;
     LineBuilder& operator=(const LineBuilder&) = delete;
@@ -53,9 +55,11 @@ public:
     // then the rows are aligned as Char::align does. Throws std::bad_alloc.
     void finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width);
     // The line's rows, valid until the next start, add or finish.
-    Char view() const noexcept { return Char::init(std::span<const std::string_view>(views_, height_)); }
+    Char view() const noexcept {
+        return Char::init(std::span<const std::string_view>(views_, height_));
+    }
 
-private:
+  private:
     struct Buffer {
         char* data;
         std::size_t capacity;
@@ -66,7 +70,8 @@ private:
     }
     void grow(std::size_t r, std::size_t size, std::size_t limit);
     template <class Strategy>
-    util::expected<void, AddCharError> addWith(const Strategy& strategy, std::span<const std::string_view> rows_b,
+    util::expected<void, AddCharError> addWith(const Strategy& strategy,
+                                               std::span<const std::string_view> rows_b,
                                                const InternalOptions& options);
 
     std::pmr::memory_resource* alloc_;
@@ -78,12 +83,13 @@ private:
 
 // How many of the last rows of `a` the rendered line `b` (options.height rows of one length)
 // may merge with, from 0 to options.height.
-std::size_t smushAmountVertical(const Char& a, const Char& b, const InternalOptions& options) noexcept;
+std::size_t smushAmountVertical(const Char& a, const Char& b,
+                                const InternalOptions& options) noexcept;
 
 // Stacks `b` under the copied block `a`, merging the overlap and appending copies of the rest of
 // `b`'s rows. `b` is only read. On OutOfMemory `a` stays whole, holding the rows merged so far,
 // and is released by its owner as usual.
-util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a, const Char& b,
-                                            const InternalOptions& options) noexcept;
+util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a,
+                                            const Char& b, const InternalOptions& options) noexcept;
 
 }  // namespace figlet::formatting

@@ -60,7 +60,9 @@ constexpr int hierarchyClass(char c) noexcept {
 }
 
 // The underscore rule's border characters are exactly the hierarchy's characters.
-constexpr bool isBorder(char c) noexcept { return hierarchyClass(c) >= 0; }
+constexpr bool isBorder(char c) noexcept {
+    return hierarchyClass(c) >= 0;
+}
 
 }  // namespace detail
 
@@ -125,15 +127,17 @@ inline std::optional<char> verticalLineSupersmushing(char a, char b) noexcept {
     return std::nullopt;
 }
 
-inline std::optional<char> smushHorizontal(char a, char b, const InternalOptions& options) noexcept {
+inline std::optional<char> smushHorizontal(char a, char b,
+                                           const InternalOptions& options) noexcept {
     if (a == ' ') return b;
     if (b == ' ') return a;
     if (options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting) return std::nullopt;
 
     const Options::HorizontalLayout& rules = options.horizontal_layout_rules;
     const char hardblank = options.hardblank;
-    if (!rules.equal_character_smushing && !rules.underscore_smushing && !rules.hierarchy_smushing &&
-        !rules.opposite_pair_smushing && !rules.big_x_smushing && !rules.hardblank_smushing) {
+    if (!rules.equal_character_smushing && !rules.underscore_smushing &&
+        !rules.hierarchy_smushing && !rules.opposite_pair_smushing && !rules.big_x_smushing &&
+        !rules.hardblank_smushing) {
         // Universal: the new character covers the old one, but never with a hardblank.
         if (a == hardblank) return b;
         if (b == hardblank) return a;
@@ -165,8 +169,9 @@ inline std::optional<char> smushVertical(char a, char b, const InternalOptions& 
     if (options.vertical_layout_mode == InternalOptions::LayoutMode::fitting) return std::nullopt;
 
     const Options::VerticalLayout& rules = options.vertical_layout_rules;
-    if (!rules.equal_character_smushing && !rules.underscore_smushing && !rules.hierarchy_smushing &&
-        !rules.horizontal_line_smushing && !rules.vertical_line_supersmushing) {
+    if (!rules.equal_character_smushing && !rules.underscore_smushing &&
+        !rules.hierarchy_smushing && !rules.horizontal_line_smushing &&
+        !rules.vertical_line_supersmushing) {
         return b;
     }
 

@@ -15,7 +15,7 @@
 namespace fuzz_support {
 
 class BoundedResource final : public std::pmr::memory_resource {
-public:
+  public:
     static constexpr std::size_t max_request = std::size_t{16} << 20;
 
     BoundedResource() = default;
@@ -33,7 +33,7 @@ public:
     // True once a request has been refused.
     bool failed() const noexcept { return failed_; }
 
-private:
+  private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         if (allocations_ >= budget_ || bytes > max_request) {
             failed_ = true;

@@ -81,16 +81,17 @@ figlet::Options randomOptions(FuzzedDataProvider& input, std::size_t min_width) 
     if (input.ConsumeBool()) {
         const auto bits = input.ConsumeIntegral<std::uint8_t>();
         const auto bit = [&](int n) { return ((bits >> n) & 1) != 0; };
-        options.vertical_layout = figlet::Options::VerticalLayout{
-            bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6)};
+        options.vertical_layout =
+            figlet::Options::VerticalLayout{bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), bit(6)};
     }
     if (input.ConsumeBool()) {
-        options.print_direction = input.ConsumeBool() ? figlet::Options::PrintDirection::right_to_left
-                                                      : figlet::Options::PrintDirection::left_to_right;
+        options.print_direction = input.ConsumeBool()
+                                      ? figlet::Options::PrintDirection::right_to_left
+                                      : figlet::Options::PrintDirection::left_to_right;
     }
     if (input.ConsumeBool()) {
-        options.alignment =
-            static_cast<figlet::Options::Alignment>(input.ConsumeIntegralInRange<std::uint8_t>(0, 2));
+        options.alignment = static_cast<figlet::Options::Alignment>(
+            input.ConsumeIntegralInRange<std::uint8_t>(0, 2));
     }
     options.max_line_width = input.ConsumeIntegralInRange<std::size_t>(min_width, 200);
     options.word_wrapping = input.ConsumeBool();

@@ -75,7 +75,7 @@ std::string_view treePath(const char* file) noexcept {
 // The report is put together in a fixed buffer: it must not need memory, since running out
 // of it is one of the things it reports. A report longer than the buffer goes out in pieces.
 class ReportWriter {
-public:
+  public:
     explicit ReportWriter(int fd) noexcept : fd_(fd) {}
 
     void add(std::string_view text) noexcept {
@@ -108,7 +108,7 @@ public:
         size_ = 0;
     }
 
-private:
+  private:
     int fd_;
     char buffer_[1024];
     std::size_t size_ = 0;

@@ -49,16 +49,22 @@ struct Error {
 };
 
 // A new error with `where` as its first place.
-Error makeError(std::string_view name, util::SourceLocation where = util::SourceLocation::current()) noexcept;
+Error makeError(std::string_view name,
+                util::SourceLocation where = util::SourceLocation::current()) noexcept;
 
-util::unexpected<Error> fail(AppError error, util::SourceLocation where = util::SourceLocation::current()) noexcept;
-util::unexpected<Error> fail(toml::Error error, util::SourceLocation where = util::SourceLocation::current()) noexcept;
-util::unexpected<Error> fail(figlet::Error error, util::SourceLocation where = util::SourceLocation::current()) noexcept;
+util::unexpected<Error> fail(AppError error,
+                             util::SourceLocation where = util::SourceLocation::current()) noexcept;
+util::unexpected<Error> fail(toml::Error error,
+                             util::SourceLocation where = util::SourceLocation::current()) noexcept;
+util::unexpected<Error> fail(figlet::Error error,
+                             util::SourceLocation where = util::SourceLocation::current()) noexcept;
 // The file error for an errno value.
-util::unexpected<Error> failErrno(int errno_value, util::SourceLocation where = util::SourceLocation::current()) noexcept;
+util::unexpected<Error> failErrno(
+    int errno_value, util::SourceLocation where = util::SourceLocation::current()) noexcept;
 
 // The same error, with `where` added to its trace.
-util::unexpected<Error> passOn(Error error, util::SourceLocation where = util::SourceLocation::current()) noexcept;
+util::unexpected<Error> passOn(
+    Error error, util::SourceLocation where = util::SourceLocation::current()) noexcept;
 
 // Writes the report to descriptor `fd`: "error: ", the name, "\n", then one line per place,
 // "    at FILE:LINE in FUNCTION". Write failures are ignored: there is nowhere left to report them.

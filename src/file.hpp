@@ -12,7 +12,7 @@
 namespace app::file {
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) noexcept : fd_(fd) {}
     Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     Fd& operator=(Fd&&) = delete;
@@ -21,7 +21,7 @@ public:
 
     int get() const noexcept { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 

@@ -10,10 +10,10 @@
 namespace app {
 
 class PageResource final : public std::pmr::memory_resource {
-public:
+  public:
     constexpr PageResource() noexcept = default;
 
-private:
+  private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
     void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override;

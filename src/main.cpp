@@ -1,5 +1,5 @@
-#include "src/error.hpp"
 #include "src/main.hpp"
+#include "src/error.hpp"
 
 #include <signal.h>
 

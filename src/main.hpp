@@ -47,7 +47,8 @@ util::expected<void, Error> main(std::span<const char* const> args);
 
 template <>
 struct toml::struct_mapping::Description<app::main::Entry> {
-    static constexpr std::tuple fields{field("m", &app::main::Entry::m), field("f", &app::main::Entry::f)};
+    static constexpr std::tuple fields{field("m", &app::main::Entry::m),
+                                       field("f", &app::main::Entry::f)};
 };
 
 template <>

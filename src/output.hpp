@@ -16,7 +16,7 @@
 namespace app::output {
 
 class Writer {
-public:
+  public:
     static constexpr std::size_t capacity = 1024;
     using WritevFn = ssize_t (*)(int fd, const struct iovec* iov, int count);
 
@@ -32,7 +32,7 @@ public:
 
     std::size_t buffered() const noexcept { return size_; }
 
-private:
+  private:
     // One gathered write of the buffer and `piece`; drops what was accepted from both.
     util::expected<void, Error> writeOut(std::string_view& piece) noexcept;
 

@@ -1,6 +1,6 @@
 #include "src/formatters/init.hpp"
-#include "src/main.hpp"
 #include "src/gpa.hpp"
+#include "src/main.hpp"
 #include "src/modules/init.hpp"
 #include "toml/root.hpp"
 
@@ -25,7 +25,8 @@ util::expected<void, Error> printEntries(std::span<const Entry> entries, output:
         const module* mod = lookup(modules::init::modules, entry.m);
         if (mod == nullptr) return fail(AppError::UnknownModule);
         // A formatter name that matches no row leaves the text as the module gives it.
-        const formatter* format = entry.f ? lookup(formatters::init::formatters, *entry.f) : nullptr;
+        const formatter* format =
+            entry.f ? lookup(formatters::init::formatters, *entry.f) : nullptr;
 
         auto text = mod->callback();
         if (!text) return passOn(text.error());

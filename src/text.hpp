@@ -15,7 +15,7 @@ std::string_view copy(std::string_view text);
 // `finish` hands the bytes over as a text of exactly their length; whatever has not been handed
 // over is released with the builder. Throws std::bad_alloc.
 class Builder {
-public:
+  public:
     Builder() = default;
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
@@ -25,7 +25,7 @@ public:
     std::string_view finish();
     std::string_view view() const noexcept { return {data_, size_}; }
 
-private:
+  private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -37,7 +37,8 @@ util::expected<std::string_view, Error> secs_to_time(std::uint64_t secs) {
         if (days > 0) appendUnit(out, days, "day", true);
         if (hours > 0) appendUnit(out, hours, "hour", true);
         if (minutes > 0) appendUnit(out, minutes, "minute", false);
-        if (weeks == 0 && days == 0 && hours == 0 && minutes == 0) appendUnit(out, seconds, "second", false);
+        if (weeks == 0 && days == 0 && hours == 0 && minutes == 0)
+            appendUnit(out, seconds, "second", false);
         return out.finish();
     } catch (const std::bad_alloc&) {
         return fail(AppError::OutOfMemory);

@@ -22,11 +22,11 @@ enum class BaseMode {
 template <std::integral T, unsigned Bits>
 struct Range {
     static_assert(Bits >= 1 && Bits <= std::numeric_limits<T>::digits + std::is_signed_v<T>);
-    static constexpr T max = std::is_signed_v<T>
-                                 ? static_cast<T>((static_cast<std::uintmax_t>(1) << (Bits - 1)) - 1)
-                                 : static_cast<T>(Bits == std::numeric_limits<std::uintmax_t>::digits
-                                                      ? std::numeric_limits<std::uintmax_t>::max()
-                                                      : (static_cast<std::uintmax_t>(1) << Bits) - 1);
+    static constexpr T max =
+        std::is_signed_v<T> ? static_cast<T>((static_cast<std::uintmax_t>(1) << (Bits - 1)) - 1)
+                            : static_cast<T>(Bits == std::numeric_limits<std::uintmax_t>::digits
+                                                 ? std::numeric_limits<std::uintmax_t>::max()
+                                                 : (static_cast<std::uintmax_t>(1) << Bits) - 1);
     static constexpr T min = std::is_signed_v<T> ? static_cast<T>(-max - 1) : T{0};
 };
 

@@ -13,12 +13,12 @@ namespace util {
 
 template <class E>
 class unexpected {
-public:
+  public:
     constexpr explicit unexpected(E e) : error_(std::move(e)) {}
     constexpr const E& error() const& noexcept { return error_; }
     constexpr E& error() & noexcept { return error_; }
 
-private:
+  private:
     E error_;
 };
 
@@ -27,23 +27,25 @@ unexpected(E) -> unexpected<E>;
 
 template <class T, class E>
 class [[nodiscard]] expected {
-public:
+  public:
     using value_type = T;
     using error_type = E;
 
-    constexpr expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
+    constexpr expected() requires std::is_default_constructible_v<T>
+        : state_(std::in_place_index<0>) {}
 
     template <class U = T>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, expected> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, unexpected<E>> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t> &&
-                 std::is_constructible_v<T, U>)
-    // The constraint keeps expected itself out; clang-tidy 14 only sees enable_if, not requires.
-    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
-    constexpr expected(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<U>, expected> &&
+             !std::is_same_v<std::remove_cvref_t<U>, unexpected<E>> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t> &&
+             std::is_constructible_v<T, U>)
+        // The constraint keeps expected itself out; clang-tidy 14 only sees enable_if, not
+        // requires. NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
+        constexpr expected(U&& value)
+        : state_(std::in_place_index<0>, std::forward<U>(value)) {}
 
     template <class G>
-        requires std::is_constructible_v<E, const G&>
+    requires std::is_constructible_v<E, const G&>
     constexpr expected(const unexpected<G>& u) : state_(std::in_place_index<1>, u.error()) {}
 
     template <class... Args>
@@ -71,7 +73,7 @@ public:
         return has_value() ? value() : static_cast<T>(std::forward<U>(other));
     }
 
-private:
+  private:
     template <class P>
     static constexpr P* check(P* p) {
         if (p == nullptr) std::abort();  // the wrong alternative was unwrapped
@@ -83,13 +85,13 @@ private:
 
 template <class E>
 class [[nodiscard]] expected<void, E> {
-public:
+  public:
     using value_type = void;
     using error_type = E;
 
     constexpr expected() noexcept : has_error_(false), error_() {}
     template <class G>
-        requires std::is_constructible_v<E, const G&>
+    requires std::is_constructible_v<E, const G&>
     constexpr expected(const unexpected<G>& u) : has_error_(true), error_(u.error()) {}
 
     constexpr bool has_value() const noexcept { return !has_error_; }
@@ -103,7 +105,7 @@ public:
         return error_;
     }
 
-private:
+  private:
     bool has_error_;
     E error_;
 };

@@ -15,7 +15,7 @@ namespace {
 // The small font in FIGfont 2 form, with the ISO Latin-1 characters and a full-layout header.
 // Kept verbatim: it is the program's one font.
 constexpr char font_text[] =
-R"flf(flf2a$ 5 4 13 15 10 0 22415
+    R"flf(flf2a$ 5 4 13 15 10 0 22415
 Small by Glenn Chappell 4/93 -- based on Standard
 Includes ISO Latin-1
 figlet release 2.1 -- 12 Aug 1994

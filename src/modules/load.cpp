@@ -19,7 +19,8 @@ std::size_t twoDecimals(double value, std::span<char, max_decimal_size> out) noe
 
     // Shortest digits in scientific form: d[.ddd]e±XX, at most 17 digits.
     char sci[32];
-    auto [sci_end, ec] = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    auto [sci_end, ec] =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
     if (ec != std::errc()) std::abort();
     char digits[17];
     std::size_t digit_count = 0;

@@ -23,7 +23,8 @@ util::expected<std::uint64_t, Error> secondsOf(std::string_view data) noexcept {
     // The kernel writes a non-negative count; anything it cannot have written is refused rather
     // than wrapped into some count of seconds.
     constexpr double limit = 18446744073709551616.0;  // 2^64
-    if (std::isnan(*value) || *value <= -1.0 || *value >= limit) return fail(AppError::InvalidFormat);
+    if (std::isnan(*value) || *value <= -1.0 || *value >= limit)
+        return fail(AppError::InvalidFormat);
     if (*value < 0.0) return std::uint64_t{0};
     return static_cast<std::uint64_t>(*value);
 }

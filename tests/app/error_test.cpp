@@ -15,13 +15,16 @@ std::string reportOf(const app::Error& error) {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     return text;
 }
 
 constexpr int inner_line = __LINE__ + 1;
-util::expected<int, app::Error> inner() { return app::fail(toml::Error::FileNotFound); }
+util::expected<int, app::Error> inner() {
+    return app::fail(toml::Error::FileNotFound);
+}
 
 constexpr int outer_line = __LINE__ + 3;
 util::expected<int, app::Error> outer() {
@@ -36,9 +39,13 @@ TEST(ErrorReport, NameThenPlacesInnermostFirst) {
     EXPECT_EQ(result.error().name, "FileNotFound");
     std::string report = reportOf(result.error());
     // Places are named by their path in the source tree, whatever directory was built.
-    std::string expected = "error: FileNotFound\n"
-                           "    at tests/app/error_test.cpp:" + std::to_string(inner_line) + " in inner\n"
-                           "    at tests/app/error_test.cpp:" + std::to_string(outer_line) + " in outer\n";
+    std::string expected =
+        "error: FileNotFound\n"
+        "    at tests/app/error_test.cpp:" +
+        std::to_string(inner_line) +
+        " in inner\n"
+        "    at tests/app/error_test.cpp:" +
+        std::to_string(outer_line) + " in outer\n";
     EXPECT_EQ(report, expected);
 }
 

@@ -13,8 +13,8 @@ TEST(Gpa, GivesUsableAlignedMemoryOfEverySize) {
         std::size_t bytes;
         std::size_t alignment;
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {4, 8}, {4095, 16}, {4096, 4096}, {4097, 8}, {100000, 64},
-                          {10, 1 << 16}, {70000, 1 << 20}};
+    const Case cases[] = {{0, 1},    {1, 1},       {4, 8},        {4095, 16},      {4096, 4096},
+                          {4097, 8}, {100000, 64}, {10, 1 << 16}, {70000, 1 << 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bytes) + " bytes aligned to " + std::to_string(c.alignment));
         void* p = app::gpa->allocate(c.bytes, c.alignment);

@@ -1,5 +1,5 @@
-#include "src/gpa.hpp"
 #include "src/modules/load.hpp"
+#include "src/gpa.hpp"
 #include "tests/support/memory.hpp"
 
 #include <gtest/gtest.h>

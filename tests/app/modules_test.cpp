@@ -25,9 +25,11 @@ namespace {
 using namespace std::string_view_literals;
 
 TEST(ModuleTable, FiveRowsInOrderWithTheirLabels) {
-    const std::pair<std::string_view, std::string_view> expected[] = {
-        {"distro", "Distro: "}, {"hostname", "Hostname: "}, {"kernel", "Kernel: "},
-        {"load", "Load: "},     {"uptime", "Uptime: "}};
+    const std::pair<std::string_view, std::string_view> expected[] = {{"distro", "Distro: "},
+                                                                      {"hostname", "Hostname: "},
+                                                                      {"kernel", "Kernel: "},
+                                                                      {"load", "Load: "},
+                                                                      {"uptime", "Uptime: "}};
     ASSERT_EQ(app::modules::init::modules.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(app::modules::init::modules[i]->name, expected[i].first);
@@ -43,13 +45,13 @@ TEST(Distro, NameValue) {
     };
     const Case cases[] = {
         {"NAME=\"Debian GNU/Linux\"\nID=debian\n", "Debian GNU/Linux"},
-        {"ID=arch\nNAME=Arch", "Arch"},                        // last line without a line feed
-        {"NAME='Alpine'\n", "'Alpine'"},                       // single quotes stay
+        {"ID=arch\nNAME=Arch", "Arch"},   // last line without a line feed
+        {"NAME='Alpine'\n", "'Alpine'"},  // single quotes stay
         {"NAME=\n", ""},
         {"NAME=\"\"\n", ""},
-        {"NAME=\"\n", "\""},                                   // one byte is no pair of quotes
+        {"NAME=\"\n", "\""},  // one byte is no pair of quotes
         {"NAME=\"Open\n", "\"Open"},
-        {"NAME=\"Fedora\"\r\nID=fedora\n", "\"Fedora\"\r"},    // CR is the last byte: quotes stay
+        {"NAME=\"Fedora\"\r\nID=fedora\n", "\"Fedora\"\r"},  // CR is the last byte: quotes stay
         {"NAME=a\"b\"\n", "a\"b\""},
         {"PRETTY_NAME=\"Debian\"\n", std::nullopt},
         {" NAME=spaced\nname=lower\n", std::nullopt},
@@ -111,14 +113,12 @@ TEST(Hostname, OneReadOfAtMostTheMaximum) {
     };
     const Case cases[] = {
         {"vm\n", 64, "vm\n"},  // the line break stays
-        {"", 64, ""},
-        {"abcdefgh\n", 4, "abcd"},
-        {"exact", 5, "exact"},
-        {"anything", 0, ""},
+        {"", 64, ""},         {"abcdefgh\n", 4, "abcd"}, {"exact", 5, "exact"}, {"anything", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contents) + " max " + std::to_string(c.max));
-        auto text = app::modules::hostname::readHostname(dir.write("hostname", c.contents).c_str(), c.max);
+        auto text =
+            app::modules::hostname::readHostname(dir.write("hostname", c.contents).c_str(), c.max);
         ASSERT_TRUE(text);
         EXPECT_EQ(*text, c.text);
     }
@@ -137,8 +137,8 @@ TEST(Modules, SourceArrivingInPieces) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"hostname", "box", "\n", 5000ms, [](const char* path) { return app::modules::hostname::readHostname(path, 64); },
-         "box"},
+        {"hostname", "box", "\n", 5000ms,
+         [](const char* path) { return app::modules::hostname::readHostname(path, 64); }, "box"},
         {"distro", "ID=x\n", "NAME=Late\n", 100ms, &app::modules::distro::readName, "Late"},
         {"uptime", "36", "00.5 1\n", 100ms, &app::modules::uptime::readUptime, "1 hour, "},
     };
@@ -150,7 +150,8 @@ TEST(Modules, SourceArrivingInPieces) {
         // Held open for writing: opening to read does not wait, and no end is seen before close.
         const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_GE(writer, 0);
-        ASSERT_EQ(write(writer, c.first.data(), c.first.size()), static_cast<ssize_t>(c.first.size()));
+        ASSERT_EQ(write(writer, c.first.data(), c.first.size()),
+                  static_cast<ssize_t>(c.first.size()));
         std::promise<void> returned;
         std::thread rest([&c, writer, done = returned.get_future()] {
             (void)done.wait_for(c.rest_after);
@@ -166,7 +167,8 @@ TEST(Modules, SourceArrivingInPieces) {
 }
 
 TEST(Hostname, MaximumComesFromTheCLibrary) {
-    EXPECT_EQ(app::modules::hostname::hostNameMax(), static_cast<std::size_t>(sysconf(_SC_HOST_NAME_MAX)));
+    EXPECT_EQ(app::modules::hostname::hostNameMax(),
+              static_cast<std::size_t>(sysconf(_SC_HOST_NAME_MAX)));
 }
 
 TEST(Kernel, ReleaseUpToItsNul) {
@@ -192,13 +194,18 @@ TEST(Modules, OutOfMemoryReleasesWorkingStorage) {
     std::string hostname_file = dir.write("hostname", "vm\n");
     struct Case {
         std::string_view what;
-        util::expected<std::string_view, app::Error> (*run)(const std::string& os, const std::string& host);
+        util::expected<std::string_view, app::Error> (*run)(const std::string& os,
+                                                            const std::string& host);
     };
     const Case cases[] = {
-        {"distro", [](const std::string& os, const std::string&) { return app::modules::distro::readName(os.c_str()); }},
+        {"distro", [](const std::string& os,
+                      const std::string&) { return app::modules::distro::readName(os.c_str()); }},
         {"hostname",
-         [](const std::string&, const std::string& host) { return app::modules::hostname::readHostname(host.c_str(), 64); }},
-        {"kernel", [](const std::string&, const std::string&) { return app::modules::kernel::cb(); }},
+         [](const std::string&, const std::string& host) {
+             return app::modules::hostname::readHostname(host.c_str(), 64);
+         }},
+        {"kernel",
+         [](const std::string&, const std::string&) { return app::modules::kernel::cb(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what));
@@ -214,7 +221,8 @@ TEST(Modules, OutOfMemoryReleasesWorkingStorage) {
 
 std::size_t openDescriptors() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
     return count;
 }
 
@@ -222,9 +230,12 @@ std::size_t openDescriptors() {
 TEST(Modules, CloseTheirFilesOnEveryPath) {
     test_support::TempDir dir;
     const std::string files[] = {
-        dir.write("good-os", "NAME=x\n"),          dir.write("big", std::string(2000, 'x')),
-        dir.write("uptime", "5 1\n"),              dir.write("bad-uptime", "x 1\n"),
-        dir.write("empty", ""),                     dir.path().string(),
+        dir.write("good-os", "NAME=x\n"),
+        dir.write("big", std::string(2000, 'x')),
+        dir.write("uptime", "5 1\n"),
+        dir.write("bad-uptime", "x 1\n"),
+        dir.write("empty", ""),
+        dir.path().string(),
         (dir.path() / "missing").string(),
     };
     const std::size_t before = openDescriptors();

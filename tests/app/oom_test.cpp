@@ -21,7 +21,7 @@ namespace {
 // The application never releases the texts it makes; this releases the one it holds, a block
 // of exactly the text's length, so that the test can see that nothing else was left behind.
 class OwnedText {
-public:
+  public:
     OwnedText(util::expected<std::string_view, Error> result, std::pmr::memory_resource* memory)
         : result_(result), memory_(memory) {}
     OwnedText(const OwnedText&) = delete;
@@ -34,7 +34,7 @@ public:
     bool has_value() const { return result_.has_value(); }
     const Error& error() const { return result_.error(); }
 
-private:
+  private:
     util::expected<std::string_view, Error> result_;
     std::pmr::memory_resource* memory_;
 };
@@ -59,7 +59,9 @@ TEST(AllocationFailure, FigFormatter) {
 TEST(AllocationFailure, ConfigurationReader) {
     const std::string file = std::string(SYSBANNER_FIXTURES) + "/toml/motd.toml";
     using Parser = toml::root::Parser<main::Config>;
-    const auto is_out_of_memory = [](toml::Error error) { return error == toml::Error::OutOfMemory; };
+    const auto is_out_of_memory = [](toml::Error error) {
+        return error == toml::Error::OutOfMemory;
+    };
 
     EXPECT_GT(test_support::failEachAllocation(
                   [](std::pmr::memory_resource* memory) {

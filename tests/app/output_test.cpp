@@ -23,9 +23,11 @@ FakeSystem* fake = nullptr;
 ssize_t fakeWritev(int, const struct iovec* iov, int count) {
     std::vector<std::string> parts;
     parts.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) parts.emplace_back(static_cast<const char*>(iov[i].iov_base), iov[i].iov_len);
+    for (int i = 0; i < count; ++i)
+        parts.emplace_back(static_cast<const char*>(iov[i].iov_base), iov[i].iov_len);
     fake->calls.push_back(parts);
-    fake->second_part_data.push_back(count > 1 ? static_cast<const char*>(iov[1].iov_base) : nullptr);
+    fake->second_part_data.push_back(count > 1 ? static_cast<const char*>(iov[1].iov_base)
+                                               : nullptr);
     if (fake->calls.size() == fake->fail_at) {
         errno = fake->fail_errno;
         return -1;
@@ -40,7 +42,7 @@ ssize_t fakeWritev(int, const struct iovec* iov, int count) {
 }
 
 class WriterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fake = &system; }
     void TearDown() override { fake = nullptr; }
     FakeSystem system;
@@ -48,7 +50,8 @@ protected:
 };
 
 TEST_F(WriterTest, SmallOutputReachesTheSystemInOneWriteAtTheEnd) {
-    for (std::string_view piece : {"Kernel: ", "6.1.0", "\n", "", "Load: ", "0.52, 0.58, 0.59", "\n"})
+    for (std::string_view piece :
+         {"Kernel: ", "6.1.0", "\n", "", "Load: ", "0.52, 0.58, 0.59", "\n"})
         ASSERT_TRUE(writer.write(piece));
     EXPECT_TRUE(system.calls.empty());
     ASSERT_TRUE(writer.flush());
@@ -82,10 +85,12 @@ TEST(Writer, PartialWritesKeepTheStreamInOrder) {
     std::vector<std::string> pieces;
     std::string expected;
     for (int i = 0; i < 60; ++i) {
-        pieces.push_back(std::string(static_cast<std::size_t>(i * 37 % 1500), static_cast<char>('a' + i % 26)));
+        pieces.push_back(
+            std::string(static_cast<std::size_t>(i * 37 % 1500), static_cast<char>('a' + i % 26)));
         expected += pieces.back();
     }
-    for (std::size_t limit : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{1024}, std::size_t{1500}}) {
+    for (std::size_t limit : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{1024},
+                              std::size_t{1500}}) {
         SCOPED_TRACE(limit);
         FakeSystem system;
         system.limit = limit;

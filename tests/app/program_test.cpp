@@ -3,8 +3,8 @@
 #include "src/formatters/fig.hpp"
 #include "tests/app/temp_dir.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +37,8 @@ std::string drain(int fd) {
     std::string text;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
 
@@ -100,7 +101,8 @@ std::string distroName() {
     while (std::getline(lines, line)) {
         if (line.rfind("NAME=", 0) != 0) continue;
         std::string value = line.substr(5);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         return value;
     }
     return "Unknown OS";
@@ -128,7 +130,8 @@ bool isLoadRecord(std::string_view line) {
 bool isUptimeRecord(std::string_view line) {
     if (!line.starts_with("Uptime: ") || line.size() == 8) return false;
     for (char c : line.substr(8))
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == ',' || c == ' ')) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == ',' || c == ' '))
+            return false;
     return true;
 }
 
@@ -151,8 +154,8 @@ void expectLoadAndUptime(std::string_view rest, std::string_view uptime = {}) {
 void expectDefaultRun(const Outcome& run) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::string head = hostnameRecord(readFile("/etc/hostname")) + "Distro: " + distroName() + "\n" +
-                       "Kernel: " + kernelRelease() + "\n";
+    std::string head = hostnameRecord(readFile("/etc/hostname")) + "Distro: " + distroName() +
+                       "\n" + "Kernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.out.substr(0, head.size()), head);
     expectLoadAndUptime(std::string_view(run.out).substr(head.size()));
 }
@@ -167,7 +170,8 @@ void expectReport(std::string_view report, std::string_view name) {
         std::size_t end = report.find('\n');
         ASSERT_NE(end, std::string_view::npos) << report;
         std::string_view place = report.substr(0, end);
-        EXPECT_TRUE(place.starts_with("    at src/") && place.find(".cpp:") != std::string_view::npos &&
+        EXPECT_TRUE(place.starts_with("    at src/") &&
+                    place.find(".cpp:") != std::string_view::npos &&
                     place.find(" in ") != std::string_view::npos)
             << place;
         report.remove_prefix(end + 1);
@@ -212,11 +216,14 @@ TEST(Program, ConfiguredEntries) {
     };
     const Case cases[] = {
         {"empty entries", "entries = []\n", ""},
-        {"order and repeats", "entries = [ { m = \"kernel\" }, { m = \"distro\" }, { m = \"kernel\" } ]\n",
+        {"order and repeats",
+         "entries = [ { m = \"kernel\" }, { m = \"distro\" }, { m = \"kernel\" } ]\n",
          kernel + "Distro: " + distroName() + "\n" + kernel},
         {"formatter matching no row keeps the label",
-         "[[entries]]\nm = \"kernel\"\nf = \"FIG\"\n[[entries]]\nm = \"kernel\"\nf = \"\"\n", kernel + kernel},
-        {"unknown keys are ignored", "other = 1\nentries = [ { m = \"kernel\", x = 2 } ]\n", kernel},
+         "[[entries]]\nm = \"kernel\"\nf = \"FIG\"\n[[entries]]\nm = \"kernel\"\nf = \"\"\n",
+         kernel + kernel},
+        {"unknown keys are ignored", "other = 1\nentries = [ { m = \"kernel\", x = 2 } ]\n",
+         kernel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,8 +236,9 @@ TEST(Program, ConfiguredEntries) {
 
 TEST(Program, ErrorEndsTheRunAfterEarlierRecords) {
     test_support::TempDir dir;
-    std::string config = dir.write(
-        "config.toml", "entries = [ { m = \"kernel\" }, { m = \"kernel\" }, { m = \"colonel\" }, { m = \"distro\" } ]\n");
+    std::string config = dir.write("config.toml",
+                                   "entries = [ { m = \"kernel\" }, { m = \"kernel\" }, { m = "
+                                   "\"colonel\" }, { m = \"distro\" } ]\n");
     // One stream for both shows that the records come before the report.
     Outcome run = runProgram({config}, Stdout::shared_with_stderr);
     EXPECT_EQ(run.status, 1);
@@ -267,28 +275,34 @@ TEST(Program, OutputThatCannotBeWrittenIsAnError) {
 // Chosen system files, bound over the real ones in a private mount namespace. Needs the right
 // to make one (root, or a user namespace); otherwise these tests are skipped.
 class ChosenSystemFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (runProcess({"/bin/sh", "-c", "unshare -m true 2>/dev/null"}).status != 0)
             GTEST_SKIP() << "no private mount namespace here";
     }
 
     // Runs the program with each (fixture contents, system path) bound in place.
-    Outcome runWith(const std::vector<std::pair<std::string, std::string>>& files, std::vector<std::string> args = {},
-                    Stdout mode = Stdout::captured) {
+    Outcome runWith(const std::vector<std::pair<std::string, std::string>>& files,
+                    std::vector<std::string> args = {}, Stdout mode = Stdout::captured) {
         std::string script;
         int i = 0;
         for (const auto& [contents, target] : files) {
             std::string fixture = dir_.write("file" + std::to_string(i++), contents);
-            script.append("mount --bind '").append(fixture).append("' '").append(target).append("' || exit 99; ");
+            script.append("mount --bind '")
+                .append(fixture)
+                .append("' '")
+                .append(target)
+                .append("' || exit 99; ");
         }
         return runScript(script, std::move(args), mode);
     }
 
     // Runs the program after `script` has prepared the namespace's mounts.
-    Outcome runScript(std::string script, std::vector<std::string> args = {}, Stdout mode = Stdout::captured) {
+    Outcome runScript(std::string script, std::vector<std::string> args = {},
+                      Stdout mode = Stdout::captured) {
         script += "exec \"$0\" \"$@\"";
-        std::vector<std::string> argv{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, SYSBANNER_BINARY};
+        std::vector<std::string> argv{"/usr/bin/unshare", "-m", "/bin/sh", "-c", script,
+                                      SYSBANNER_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         Outcome run = runProcess(argv, mode);
         if (run.status == 99) ADD_FAILURE() << "mount failed: " << run.err;
@@ -301,7 +315,8 @@ protected:
 TEST_F(ChosenSystemFiles, HostNameInLargeLetters) {
     Outcome run = runWith({{"localhost\n", "/etc/hostname"}});
     EXPECT_EQ(run.status, 0);
-    const std::string banner = readFile(std::string(SYSBANNER_FIXTURES) + "/renderings/localhost.txt") + "\n";
+    const std::string banner =
+        readFile(std::string(SYSBANNER_FIXTURES) + "/renderings/localhost.txt") + "\n";
     ASSERT_EQ(run.out.substr(0, banner.size()), banner);
     EXPECT_TRUE(std::string_view(run.out).substr(banner.size()).starts_with("Distro: "));
 
@@ -313,12 +328,14 @@ TEST_F(ChosenSystemFiles, HostNameInLargeLetters) {
 }
 
 TEST_F(ChosenSystemFiles, DefaultRunOnKnownFiles) {
-    Outcome run = runWith({{"box\n", "/etc/hostname"},
-                       {"PRETTY_NAME=\"Pretty\"\nNAME=\"Chosen Linux\"\nID=chosen\n", "/etc/os-release"},
-                       {"3725.42 7000.10\n", "/proc/uptime"}});
+    Outcome run =
+        runWith({{"box\n", "/etc/hostname"},
+                 {"PRETTY_NAME=\"Pretty\"\nNAME=\"Chosen Linux\"\nID=chosen\n", "/etc/os-release"},
+                 {"3725.42 7000.10\n", "/proc/uptime"}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::string head = hostnameRecord("box\n") + "Distro: Chosen Linux\nKernel: " + kernelRelease() + "\n";
+    std::string head =
+        hostnameRecord("box\n") + "Distro: Chosen Linux\nKernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.out.substr(0, head.size()), head);
     expectLoadAndUptime(std::string_view(run.out).substr(head.size()), "Uptime: 1 hour, 2 minutes");
 }
@@ -335,10 +352,13 @@ TEST_F(ChosenSystemFiles, ModuleRecords) {
         std::string out;
     };
     const Case cases[] = {
-        {"host name keeps its line break", "box\n", "/etc/hostname", hostname_only, "Hostname: box\n\n"},
+        {"host name keeps its line break", "box\n", "/etc/hostname", hostname_only,
+         "Hostname: box\n\n"},
         {"host name without one", "box", "/etc/hostname", hostname_only, "Hostname: box\n"},
-        {"no NAME line", "PRETTY_NAME=\"P\"\n", "/etc/os-release", distro_only, "Distro: Unknown OS\n"},
-        {"uptime ending in a separator", "3600.99 1.00\n", "/proc/uptime", uptime_only, "Uptime: 1 hour, \n"},
+        {"no NAME line", "PRETTY_NAME=\"P\"\n", "/etc/os-release", distro_only,
+         "Distro: Unknown OS\n"},
+        {"uptime ending in a separator", "3600.99 1.00\n", "/proc/uptime", uptime_only,
+         "Uptime: 1 hour, \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,8 +370,9 @@ TEST_F(ChosenSystemFiles, ModuleRecords) {
 }
 
 TEST_F(ChosenSystemFiles, FailingModuleEndsTheRun) {
-    std::string config = dir_.write(
-        "config.toml", "entries = [ { m = \"kernel\" }, { m = \"kernel\" }, { m = \"uptime\" }, { m = \"distro\" } ]\n");
+    std::string config = dir_.write("config.toml",
+                                    "entries = [ { m = \"kernel\" }, { m = \"kernel\" }, { m = "
+                                    "\"uptime\" }, { m = \"distro\" } ]\n");
     std::string kernel = "Kernel: " + kernelRelease() + "\n";
     struct Case {
         std::string contents;
@@ -371,7 +392,8 @@ TEST_F(ChosenSystemFiles, FailingModuleEndsTheRun) {
     }
 
     std::string too_big = "NAME=x\n" + std::string(1100, '#');
-    Outcome run = runWith({{too_big, "/etc/os-release"}}, {dir_.write("d.toml", "entries = [{m=\"kernel\"},{m=\"distro\"}]\n")});
+    Outcome run = runWith({{too_big, "/etc/os-release"}},
+                          {dir_.write("d.toml", "entries = [{m=\"kernel\"},{m=\"distro\"}]\n")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kernel);
     expectReport(run.err, "FileTooBig");

@@ -29,13 +29,18 @@ Printed print(const std::vector<Entry>& entries) {
     close(fds[1]);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) printed.out.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        printed.out.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     return printed;
 }
 
-std::string kernel() { return std::string(*app::modules::kernel::cb()); }
-std::string distro() { return std::string(*app::modules::distro::cb()); }
+std::string kernel() {
+    return std::string(*app::modules::kernel::cb());
+}
+std::string distro() {
+    return std::string(*app::modules::distro::cb());
+}
 
 TEST(PrintEntries, RecordsInOrderWithLabels) {
     struct Case {
@@ -45,10 +50,15 @@ TEST(PrintEntries, RecordsInOrderWithLabels) {
     };
     const Case cases[] = {
         {"empty", {}, ""},
-        {"two modules", {{"kernel", {}}, {"distro", {}}}, "Kernel: " + kernel() + "\nDistro: " + distro() + "\n"},
-        {"same module twice", {{"kernel", {}}, {"kernel", {}}}, "Kernel: " + kernel() + "\nKernel: " + kernel() + "\n"},
+        {"two modules",
+         {{"kernel", {}}, {"distro", {}}},
+         "Kernel: " + kernel() + "\nDistro: " + distro() + "\n"},
+        {"same module twice",
+         {{"kernel", {}}, {"kernel", {}}},
+         "Kernel: " + kernel() + "\nKernel: " + kernel() + "\n"},
         // A formatter name matching no row, whatever its likeness to one, leaves the label on.
-        {"unknown formatters", {{"kernel", "FIG"}, {"kernel", ""}, {"kernel", "nonesuch"}},
+        {"unknown formatters",
+         {{"kernel", "FIG"}, {"kernel", ""}, {"kernel", "nonesuch"}},
          "Kernel: " + kernel() + "\nKernel: " + kernel() + "\nKernel: " + kernel() + "\n"},
     };
     for (const Case& c : cases) {
@@ -71,7 +81,8 @@ TEST(PrintEntries, UnknownModuleEndsTheRunAfterEarlierRecords) {
 
 TEST(DefaultConfig, SevenLinesOf125Bytes) {
     EXPECT_EQ(app::main::default_config.size(), 125u);
-    EXPECT_EQ(std::count(app::main::default_config.begin(), app::main::default_config.end(), '\n'), 7);
+    EXPECT_EQ(std::count(app::main::default_config.begin(), app::main::default_config.end(), '\n'),
+              7);
     EXPECT_TRUE(app::main::default_config.ends_with("]\n"));
 }
 

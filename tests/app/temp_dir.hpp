@@ -14,7 +14,7 @@
 namespace test_support {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = ::testing::TempDir() + "sysbanner-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
@@ -37,7 +37,7 @@ public:
         return file.string();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

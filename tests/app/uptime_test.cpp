@@ -1,5 +1,5 @@
-#include "src/gpa.hpp"
 #include "src/modules/uptime.hpp"
+#include "src/gpa.hpp"
 #include "src/utils.hpp"
 #include "tests/app/temp_dir.hpp"
 #include "tests/support/memory.hpp"
@@ -123,7 +123,8 @@ TEST(Uptime, ReadsTheFileIntoWords) {
         {"3725.42 7000.10\n", "1 hour, 2 minutes"},
         {"3600.99 1.00\n", "1 hour, "},
         // Only the first 64 bytes are read: blanks beyond them never reach the token.
-        {std::string_view("                                                            61 1"), "1 minute"},
+        {std::string_view("                                                            61 1"),
+         "1 minute"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.contents));

@@ -13,7 +13,9 @@ namespace {
 using Rows = std::vector<std::string>;
 using Views = std::vector<std::string_view>;
 
-Rows rowsOf(const Char& c) { return Rows(c.lines().begin(), c.lines().end()); }
+Rows rowsOf(const Char& c) {
+    return Rows(c.lines().begin(), c.lines().end());
+}
 
 Char copied(std::pmr::memory_resource* memory, const Views& rows) {
     auto c = Char::new_(memory, rows);
@@ -95,8 +97,9 @@ TEST(Char, AlignShiftsEveryRowByOnePad) {
         std::size_t max_line;  // max_line_width
         std::size_t pad;
     } cases[] = {
-        {A::center, 21, 80, 29}, {A::right, 21, 80, 59}, {A::center, 80, 80, 0}, {A::center, 79, 80, 0},
-        {A::center, 78, 80, 1},  {A::right, 80, 80, 0},  {A::right, 0, 3, 3},
+        {A::center, 21, 80, 29}, {A::right, 21, 80, 59}, {A::center, 80, 80, 0},
+        {A::center, 79, 80, 0},  {A::center, 78, 80, 1}, {A::right, 80, 80, 0},
+        {A::right, 0, 3, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.alignment) << " " << c.width << " " << c.max_line);

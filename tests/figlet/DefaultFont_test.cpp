@@ -62,7 +62,8 @@ TEST(DefaultFont, LoadsTheBuiltInFont) {
                 EXPECT_LE(row.data() + row.size(), text.data() + text.size());
             }
         }
-        EXPECT_EQ(rowsOf(*font, 'H'), (std::vector<std::string>{"  _  _ ", " | || |", " | __ |", " |_||_|", "       "}));
+        EXPECT_EQ(rowsOf(*font, 'H'), (std::vector<std::string>{"  _  _ ", " | || |", " | __ |",
+                                                                " |_||_|", "       "}));
         EXPECT_EQ(rowsOf(*font, ' '), (std::vector<std::string>{" $", " $", " $", " $", " $"}));
     }
     EXPECT_EQ(memory.outstanding(), 0u);
@@ -132,10 +133,8 @@ TEST(DefaultFont, GlyphRows) {
         std::string_view glyph;
         std::vector<std::string> rows;
     } cases[] = {
-        {"ab#\ncd##\n", {"ab", "cd"}},
-        {"#\n##\n", {"", ""}},
-        {"abcd#\nefgh##\n", {"abcd", "efgh"}},
-        {"ab \ncd  \n", {"ab", "cd"}},
+        {"ab#\ncd##\n", {"ab", "cd"}},         {"#\n##\n", {"", ""}},
+        {"abcd#\nefgh##\n", {"abcd", "efgh"}}, {"ab \ncd  \n", {"ab", "cd"}},
         {"a$ \nb$  \n", {"a$", "b$"}},
     };
     for (const auto& c : cases) {
@@ -193,7 +192,8 @@ TEST(DefaultFont, ReportsTheFirstDefect) {
         {"flf2a$ 18446744073709551615 1 1 0 0", Error::InvalidHeight},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.text.substr(c.text.size() < 24 ? 0 : c.text.size() - 24)));
+        SCOPED_TRACE(
+            testing::PrintToString(c.text.substr(c.text.size() < 24 ? 0 : c.text.size() - 24)));
         test_support::CountingResource memory;
         const auto f = DefaultFont::init(&memory, c.text);
         ASSERT_FALSE(f.has_value());

@@ -23,7 +23,8 @@ using Rows = std::vector<std::string>;
 
 // A font text with the given header line: every required glyph is empty (width 0) unless
 // `glyphs` gives its rows; codes outside the required set are added with code tags.
-std::string buildFont(std::string_view header, std::size_t height, const std::map<std::int32_t, Rows>& glyphs) {
+std::string buildFont(std::string_view header, std::size_t height,
+                      const std::map<std::int32_t, Rows>& glyphs) {
     std::string text(header);
     text += "\n";
     const auto rows = [&](std::int32_t code) {
@@ -58,7 +59,7 @@ Rows split(std::string_view joined) {
 }
 
 class BuiltInFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto loaded = DefaultFont::init(std::pmr::new_delete_resource(), figlet_test::smallFont());
         ASSERT_TRUE(loaded);
@@ -66,7 +67,8 @@ protected:
     }
 
     std::string render(std::string_view text, const Options& options = {}) {
-        auto rendered = font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
+        auto rendered =
+            font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
         EXPECT_TRUE(rendered) << errorName(rendered.error());
         return rendered ? std::string(*rendered) : std::string("<error>");
     }
@@ -101,7 +103,8 @@ TEST_F(BuiltInFont, WorkedExamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const std::string expected = figlet_test::readFixture(std::string("renderings/") + c.fixture + ".txt");
+        const std::string expected =
+            figlet_test::readFixture(std::string("renderings/") + c.fixture + ".txt");
         ASSERT_FALSE(expected.empty());
         const std::string rendered = render(c.text);
         EXPECT_EQ(rendered, expected);
@@ -116,7 +119,8 @@ TEST_F(BuiltInFont, Dimensions) {
     EXPECT_EQ(std::count(hello.begin(), hello.end(), '\n'), 4);
     EXPECT_EQ(split(hello).back(), std::string(19, ' '));
     for (const std::string& row : split(render("MMMMMMMMMMaW'"))) EXPECT_EQ(row.size(), 79u);
-    for (const std::string& row : split(render("abcdefghijklmnopqrstuvwxyz"))) EXPECT_EQ(row.size(), 80u);
+    for (const std::string& row : split(render("abcdefghijklmnopqrstuvwxyz")))
+        EXPECT_EQ(row.size(), 80u);
     for (const std::string& row : split(render("\u00e9t\u00e9"))) EXPECT_EQ(row.size(), 14u);
     EXPECT_EQ(render("\u20ac5"), render("5"));
 }
@@ -129,7 +133,8 @@ TEST_F(BuiltInFont, LineBreaks) {
     EXPECT_EQ(render("ab\r\n"), ab);
     EXPECT_EQ(render("\nab"), ab);
     const std::string two_lines = render("ab\ncd");
-    for (const std::string_view text : {"ab\rcd", "ab\r\ncd", "ab\n\rcd", "ab\n\ncd", "ab\r\r\ncd\r\n"}) {
+    for (const std::string_view text :
+         {"ab\rcd", "ab\r\ncd", "ab\n\rcd", "ab\n\ncd", "ab\r\r\ncd\r\n"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(render(text), two_lines);
     }
@@ -146,7 +151,8 @@ TEST_F(BuiltInFont, HardblanksBecomeBlanks) {
 }
 
 TEST_F(BuiltInFont, NoRowWiderThanTheMaximum) {
-    const std::string text = "The quick brown fox jumps over the lazy dog 0123456789 W W W W\nMMMMMMMMMMMMMMMMMMMM";
+    const std::string text =
+        "The quick brown fox jumps over the lazy dog 0123456789 W W W W\nMMMMMMMMMMMMMMMMMMMM";
     for (const std::size_t width : {13u, 14u, 20u, 37u, 80u}) {
         SCOPED_TRACE(width);
         Options options;
@@ -167,7 +173,8 @@ TEST_F(BuiltInFont, CentreAlignment) {
     const Rows plain = split(render("Hello"));
     const Rows centred = split(render("Hello", options));
     ASSERT_EQ(centred.size(), plain.size());
-    for (std::size_t r = 0; r < plain.size(); ++r) EXPECT_EQ(centred[r], std::string(30, ' ') + plain[r]);
+    for (std::size_t r = 0; r < plain.size(); ++r)
+        EXPECT_EQ(centred[r], std::string(30, ' ') + plain[r]);
 }
 
 TEST_F(BuiltInFont, InvalidUtf8RendersNothing) {
@@ -179,7 +186,8 @@ TEST_F(BuiltInFont, InvalidUtf8RendersNothing) {
     const Case cases[] = {
         {"ascii", "abc", true},
         {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true},
-        {"lowest and highest", std::string_view("\x00\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", 14), true},
+        {"lowest and highest",
+         std::string_view("\x00\xc2\x80\xe0\xa0\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", 14), true},
         {"around the surrogates", "\xed\x9f\xbf\xee\x80\x80", true},
         {"truncated two", "ab\xc3", false},
         {"truncated three", "\xe2\x82", false},
@@ -235,8 +243,9 @@ TEST_F(BuiltInFont, AnyTextAndLayoutRendersWithinTheWidth) {
         state ^= state << 17;
         return state % bound;
     };
-    const std::string_view pieces[] = {"a", "W", "|", "_", "/", "\\", "(", "}", " ", "  ", "\n", "\r", "\r\n",
-                                       "\u00e9", "\u00b8", "\u20ac", "$", "@", "\xff", "\xc3", "\x80", "M", "j", "'"};
+    const std::string_view pieces[] = {
+        "a",    "W",      "|",      "_",      "/", "\\", "(",    "}",    " ",    "  ", "\n", "\r",
+        "\r\n", "\u00e9", "\u00b8", "\u20ac", "$", "@",  "\xff", "\xc3", "\x80", "M",  "j",  "'"};
     for (int round = 0; round < 1500; ++round) {
         std::string text;
         const std::uint64_t length = next(24);
@@ -249,13 +258,15 @@ TEST_F(BuiltInFont, AnyTextAndLayoutRendersWithinTheWidth) {
         if (next(2) == 0) options.print_direction = static_cast<Options::PrintDirection>(next(2));
         if (next(2) == 0) options.alignment = static_cast<Options::Alignment>(next(3));
         SCOPED_TRACE(testing::Message() << "round " << round << " layout " << layout);
-        const auto rendered = font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
+        const auto rendered =
+            font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
         if (!rendered) {
             EXPECT_EQ(rendered.error(), Error::InvalidUtf8);
             EXPECT_FALSE(Formatter::isValidUtf8(text));
             continue;
         }
-        for (const std::string& row : split(*rendered)) ASSERT_LE(row.size(), options.max_line_width);
+        for (const std::string& row : split(*rendered))
+            ASSERT_LE(row.size(), options.max_line_width);
     }
 }
 
@@ -297,13 +308,15 @@ TEST_F(BuiltInFont, LinesMatchComposingWithAddCharHorizontal) {
         for (std::uint64_t i = 0; i < length; ++i) text += static_cast<char>('!' + next(94));
         Options options;
         options.max_line_width = 13 + next(50);
-        options.horizontal_layout = Options::HorizontalLayout::init(static_cast<std::uint16_t>(next(256)));
+        options.horizontal_layout =
+            Options::HorizontalLayout::init(static_cast<std::uint16_t>(next(256)));
         options.print_direction = static_cast<Options::PrintDirection>(next(2));
         options.alignment = static_cast<Options::Alignment>(next(3));
         SCOPED_TRACE(testing::Message() << "round " << round << " text " << text);
         const auto rendered = formatter.formatText(std::pmr::new_delete_resource(), text, options);
         ASSERT_TRUE(rendered);
-        EXPECT_EQ(split(*rendered), reference(text, InternalOptions::init(font_->headers, options)));
+        EXPECT_EQ(split(*rendered),
+                  reference(text, InternalOptions::init(font_->headers, options)));
     }
 }
 
@@ -340,7 +353,7 @@ TEST_F(BuiltInFont, OutOfMemoryAtEveryAllocation) {
 
 // A font of three rows with glyphs two columns wide; layout and direction from the header line.
 class HandMadeFont : public ::testing::Test {
-protected:
+  protected:
     void load(std::string_view header, std::map<std::int32_t, Rows> extra = {}) {
         std::map<std::int32_t, Rows> glyphs{
             {'a', {"a ", "aa", "  "}},
@@ -356,7 +369,8 @@ protected:
     }
 
     Rows render(std::string_view text, const Options& options = {}) {
-        auto rendered = font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
+        auto rendered =
+            font_->formatter().formatText(std::pmr::new_delete_resource(), text, options);
         EXPECT_TRUE(rendered);
         return rendered ? split(*rendered) : Rows{"<error>"};
     }

@@ -16,7 +16,9 @@ using Align = Options::Alignment;
 using Ctx = InternalOptions::Ctx;
 using Pair = std::pair<std::string_view, std::string_view>;
 
-Headers builtInHeaders() { return Headers{'$', 5, 4, 13, 10, 0, 22415, std::nullopt}; }
+Headers builtInHeaders() {
+    return Headers{'$', 5, 4, 13, 10, 0, 22415, std::nullopt};
+}
 
 TEST(Options, LayoutBitsGiveTheirFlags) {
     EXPECT_EQ(H::init(0), H{});
@@ -26,8 +28,11 @@ TEST(Options, LayoutBitsGiveTheirFlags) {
     // Each side ignores the other's bits.
     EXPECT_EQ(H::init(0x7F00), H{});
     EXPECT_EQ(V::init(0x00FF), V{});
-    EXPECT_EQ(H::init(1 | 16 | 64), (H{.equal_character_smushing = true, .big_x_smushing = true, .fitting_default = true}));
-    EXPECT_EQ(V::init(2048 | 16384), (V{.horizontal_line_smushing = true, .smushing_default = true}));
+    EXPECT_EQ(
+        H::init(1 | 16 | 64),
+        (H{.equal_character_smushing = true, .big_x_smushing = true, .fitting_default = true}));
+    EXPECT_EQ(V::init(2048 | 16384),
+              (V{.horizontal_line_smushing = true, .smushing_default = true}));
     EXPECT_TRUE(Options::isActive(22415, 128 | 1));
     EXPECT_FALSE(Options::isActive(22415, 128 | 64));
 }
@@ -111,8 +116,8 @@ TEST(InternalOptions, DirectionChoosesAlignmentAndStrategy) {
         {1, Dir::left_to_right, Align::left, Dir::left_to_right, Align::left},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.header_direction) << " " << c.direction.has_value() << " "
-                                        << c.alignment.has_value());
+        SCOPED_TRACE(testing::Message() << int(c.header_direction) << " " << c.direction.has_value()
+                                        << " " << c.alignment.has_value());
         Headers h = builtInHeaders();
         h.print_direction = c.header_direction;
         Options options;
@@ -121,7 +126,8 @@ TEST(InternalOptions, DirectionChoosesAlignmentAndStrategy) {
         const InternalOptions o = InternalOptions::init(h, options);
         EXPECT_EQ(o.print_direction, c.want_direction);
         EXPECT_EQ(o.alignment, c.want_alignment);
-        EXPECT_EQ(o.ctx, c.want_direction == Dir::left_to_right ? Ctx::left_to_right : Ctx::right_to_left);
+        EXPECT_EQ(o.ctx,
+                  c.want_direction == Dir::left_to_right ? Ctx::left_to_right : Ctx::right_to_left);
     }
 }
 

@@ -74,7 +74,8 @@ struct HeaderCase {
 Headers headers(char hardblank, std::size_t height, std::size_t baseline, std::size_t max_length,
                 std::size_t comment_lines, std::uint8_t direction, std::uint16_t layout,
                 std::optional<std::size_t> codetags = std::nullopt) {
-    return Headers{hardblank, height, baseline, max_length, comment_lines, direction, layout, codetags};
+    return Headers{hardblank,     height,    baseline, max_length,
+                   comment_lines, direction, layout,   codetags};
 }
 
 TEST(Headers, ParsesValidLines) {

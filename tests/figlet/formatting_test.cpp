@@ -18,9 +18,10 @@ using Rows = std::vector<std::string>;
 using Mode = InternalOptions::LayoutMode;
 
 // Options for blocks of `height` rows; the layout value decides rules and modes.
-InternalOptions optionsFor(std::uint16_t layout, std::size_t height,
-                           Options::PrintDirection direction = Options::PrintDirection::left_to_right,
-                           std::size_t max_line_width = 80) {
+InternalOptions optionsFor(
+    std::uint16_t layout, std::size_t height,
+    Options::PrintDirection direction = Options::PrintDirection::left_to_right,
+    std::size_t max_line_width = 80) {
     Headers headers;
     headers.height = height;
     headers.baseline = 1;
@@ -47,7 +48,9 @@ struct Block {
         for (const std::string& row : storage) views.emplace_back(row);
     }
     Char wrapped() const { return Char::init(views); }
-    Char copied(std::pmr::memory_resource* alloc) const { return std::move(*Char::new_(alloc, views)); }
+    Char copied(std::pmr::memory_resource* alloc) const {
+        return std::move(*Char::new_(alloc, views));
+    }
 };
 
 Rows rowsOf(const Char& block) {
@@ -75,9 +78,16 @@ TEST(HorizontalComposition, ModesAndDirections) {
         {"smushing", h_universal, Options::PrintDirection::left_to_right, 4, {"xy", "y "}},
         // Right to left the new glyph's row comes first; a's left blanks and b's right blanks
         // are the touching ones (none and one here).
-        {"right to left, fitting", h_fitting, Options::PrintDirection::right_to_left, 0,
+        {"right to left, fitting",
+         h_fitting,
+         Options::PrintDirection::right_to_left,
+         0,
          {"  yx  ", " y x  "}},
-        {"right to left, full size", 0, Options::PrintDirection::right_to_left, 0, {"  yx  ", " y x  "}},
+        {"right to left, full size",
+         0,
+         Options::PrintDirection::right_to_left,
+         0,
+         {"  yx  ", " y x  "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,7 +134,8 @@ TEST(HorizontalComposition, MaximumWidthIsInclusive) {
     test_support::CountingResource memory;
     Char line = a.copied(&memory);
     const std::string_view before = line.lines()[0];
-    const auto refused = formatting::addCharHorizontal(&memory, line, b.wrapped(), optionsFor(0, 1, {}, 3));
+    const auto refused =
+        formatting::addCharHorizontal(&memory, line, b.wrapped(), optionsFor(0, 1, {}, 3));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), formatting::AddCharError::reachedMaxWidth);
     EXPECT_EQ(line.lines()[0].data(), before.data());  // untouched, nothing allocated
@@ -158,7 +169,9 @@ TEST(HorizontalComposition, BuiltInFontPairs) {
     auto font = DefaultFont::init(std::pmr::new_delete_resource(), text);
     ASSERT_TRUE(font);
     const InternalOptions options = InternalOptions::init(font->headers, Options{});
-    const auto glyph = [&](std::int32_t code) { return Char::init(DefaultFont::getChar(&*font, code)); };
+    const auto glyph = [&](std::int32_t code) {
+        return Char::init(DefaultFont::getChar(&*font, code));
+    };
     struct Case {
         std::int32_t first, second;
         std::size_t amount, width;
@@ -167,14 +180,17 @@ TEST(HorizontalComposition, BuiltInFontPairs) {
     // overlap by more than the cedilla's width.
     for (const Case c : {Case{'H', 'i', 2, 9}, Case{184, 'T', 5, 7}}) {
         SCOPED_TRACE(c.first);
-        EXPECT_EQ(formatting::smushAmountHorizontal(glyph(c.first), glyph(c.second), options), c.amount);
+        EXPECT_EQ(formatting::smushAmountHorizontal(glyph(c.first), glyph(c.second), options),
+                  c.amount);
         auto line = glyph(c.first).copy(std::pmr::new_delete_resource());
         ASSERT_TRUE(line);
-        ASSERT_TRUE(formatting::addCharHorizontal(std::pmr::new_delete_resource(), *line, glyph(c.second), options));
+        ASSERT_TRUE(formatting::addCharHorizontal(std::pmr::new_delete_resource(), *line,
+                                                  glyph(c.second), options));
         for (std::string_view row : line->lines()) EXPECT_EQ(row.size(), c.width);
     }
     auto hi = glyph('H').copy(std::pmr::new_delete_resource());
-    ASSERT_TRUE(formatting::addCharHorizontal(std::pmr::new_delete_resource(), *hi, glyph('i'), options));
+    ASSERT_TRUE(
+        formatting::addCharHorizontal(std::pmr::new_delete_resource(), *hi, glyph('i'), options));
     EXPECT_EQ(hi->lines()[1], " | || (_)");  // '|' and '(' share a column and give '('
 }
 
@@ -196,7 +212,8 @@ TEST(VerticalComposition, Modes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const InternalOptions options = optionsFor(c.layout, 2);
-        EXPECT_EQ(formatting::smushAmountVertical(upper.wrapped(), lower.wrapped(), options), c.amount);
+        EXPECT_EQ(formatting::smushAmountVertical(upper.wrapped(), lower.wrapped(), options),
+                  c.amount);
         test_support::CountingResource memory;
         {
             Char text = upper.copied(&memory);
@@ -218,16 +235,34 @@ TEST(VerticalComposition, SmushingAndVerticalLines) {
     const Case cases[] = {
         // Touching 'x' over 'x' merges one row further than fitting would.
         {"one smushed row", {" ", "x", " "}, {" ", "x", " "}, v_equal, 3, {" ", "x", " "}},
-        {"fitting stops at touching", {" ", "x", " "}, {" ", "x", " "}, v_fitting, 2, {" ", "x", "x", " "}},
+        {"fitting stops at touching",
+         {" ", "x", " "},
+         {" ", "x", " "},
+         v_fitting,
+         2,
+         {" ", "x", "x", " "}},
         // Two bars at the bottom of the upper block over three at the top of the lower one:
         // the runs slide over each other by two rows, and no further.
-        {"bar runs", {"x", "|", "|"}, {"|", "|", "|"}, v_equal_supersmushing, 2, {"x", "|", "|", "|"}},
+        {"bar runs",
+         {"x", "|", "|"},
+         {"|", "|", "|"},
+         v_equal_supersmushing,
+         2,
+         {"x", "|", "|", "|"}},
         // Without supersmushing the bars only smush as equal characters, one row.
-        {"bars as equal characters", {"x", "|", "|"}, {"|", "|", "|"}, v_equal, 1,
+        {"bars as equal characters",
+         {"x", "|", "|"},
+         {"|", "|", "|"},
+         v_equal,
+         1,
          {"x", "|", "|", "|", "|"}},
         // Rows of unequal length: positions past a row's end are blanks, the merged row is as
         // long as the longer one and ends with its characters.
-        {"unequal rows", {"abcdef", "ab", "  "}, {"   ", "  z", "  z"}, v_fitting, 3,
+        {"unequal rows",
+         {"abcdef", "ab", "  "},
+         {"   ", "  z", "  z"},
+         v_fitting,
+         3,
          {"abcdef", "abz", "  z"}},
     };
     for (const Case& c : cases) {
@@ -235,7 +270,8 @@ TEST(VerticalComposition, SmushingAndVerticalLines) {
         const Block upper(c.upper);
         const Block lower(c.lower);
         const InternalOptions options = optionsFor(c.layout, c.lower.size());
-        EXPECT_EQ(formatting::smushAmountVertical(upper.wrapped(), lower.wrapped(), options), c.amount);
+        EXPECT_EQ(formatting::smushAmountVertical(upper.wrapped(), lower.wrapped(), options),
+                  c.amount);
         test_support::CountingResource memory;
         {
             Char text = upper.copied(&memory);
@@ -263,7 +299,8 @@ TEST(VerticalComposition, OutOfMemoryReleasesEverything) {
         test_support::FailingResource memory(3 + budget);  // the copy takes 3
         {
             Char text = upper.copied(&memory);
-            const auto stacked = formatting::addCharVertical(&memory, text, lower.wrapped(), options);
+            const auto stacked =
+                formatting::addCharVertical(&memory, text, lower.wrapped(), options);
             ASSERT_FALSE(stacked);
             EXPECT_EQ(stacked.error(), Error::OutOfMemory);
         }

@@ -10,7 +10,7 @@
 namespace test_support {
 
 class CountingResource : public std::pmr::memory_resource {
-public:
+  public:
     explicit CountingResource(std::pmr::memory_resource* upstream = std::pmr::new_delete_resource())
         : upstream_(upstream) {}
 
@@ -19,7 +19,7 @@ public:
     std::size_t outstanding() const { return allocations_ - deallocations_; }
     std::size_t bytesOutstanding() const { return bytes_; }
 
-protected:
+  protected:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         void* p = upstream_->allocate(bytes, alignment);
         ++allocations_;
@@ -43,11 +43,11 @@ protected:
 
 // Lets `budget` allocations through, then throws std::bad_alloc for every later one.
 class FailingResource : public CountingResource {
-public:
+  public:
     explicit FailingResource(std::size_t budget) : budget_(budget) {}
     bool failed() const { return failed_; }
 
-private:
+  private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         if (budget_ == 0) {
             failed_ = true;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using test_document::check;
 using test_document::Case;
+using test_document::check;
 using test_document::render;
 
 TEST(Values, EachFormInDocumentOrder) {

@@ -160,8 +160,8 @@ double libraryReading(const std::string& text) {
     if (text.starts_with("0x")) {
         double value = 0.0;
         const char* first = text.data() + 2;
-        const auto r = std::from_chars(first, text.data() + text.size(), value,
-                                       std::chars_format::hex);
+        const auto r =
+            std::from_chars(first, text.data() + text.size(), value, std::chars_format::hex);
         if (r.ec == std::errc()) return value;
     }
     return std::strtod(text.c_str(), nullptr);

@@ -64,13 +64,16 @@ TEST(IntegerRule, NarrowTargets) {
     EXPECT_EQ((parse<std::int8_t, 7>("-64", BaseMode::base10)), std::optional<std::int8_t>(-64));
     EXPECT_EQ((parse<std::int8_t, 7>("64", BaseMode::base10)), std::nullopt);
     EXPECT_EQ((parse<std::int8_t, 7>("-65", BaseMode::base10)), std::nullopt);
-    EXPECT_EQ((parse<std::uint16_t, 15>("32767", BaseMode::base10)), std::optional<std::uint16_t>(32767));
+    EXPECT_EQ((parse<std::uint16_t, 15>("32767", BaseMode::base10)),
+              std::optional<std::uint16_t>(32767));
     EXPECT_EQ((parse<std::uint16_t, 15>("32768", BaseMode::base10)), std::nullopt);
     EXPECT_EQ((parse<std::uint8_t, 1>("1", BaseMode::base10)), std::optional<std::uint8_t>(1));
     EXPECT_EQ((parse<std::uint8_t, 1>("2", BaseMode::base10)), std::nullopt);
-    EXPECT_EQ((parse<std::uint32_t, 21>("10FFFF", BaseMode::base16)), std::optional<std::uint32_t>(0x10FFFF));
+    EXPECT_EQ((parse<std::uint32_t, 21>("10FFFF", BaseMode::base16)),
+              std::optional<std::uint32_t>(0x10FFFF));
     EXPECT_EQ((parse<std::uint32_t, 21>("200000", BaseMode::base16)), std::nullopt);
-    EXPECT_EQ((parse<std::uint64_t>("18446744073709551615", BaseMode::base10)), std::optional<std::uint64_t>(UINT64_MAX));
+    EXPECT_EQ((parse<std::uint64_t>("18446744073709551615", BaseMode::base10)),
+              std::optional<std::uint64_t>(UINT64_MAX));
     EXPECT_EQ((parse<std::uint64_t>("18446744073709551616", BaseMode::base10)), std::nullopt);
 }
 
@@ -78,7 +81,8 @@ TEST(IntegerRule, NegativeIntoUnsignedOnlyWhenZero) {
     EXPECT_EQ((parse<std::uint16_t>("-0", BaseMode::base10)), std::optional<std::uint16_t>(0));
     EXPECT_EQ((parse<std::uint16_t>("-00", BaseMode::base10)), std::optional<std::uint16_t>(0));
     EXPECT_EQ((parse<std::uint16_t>("-01", BaseMode::base10)), std::nullopt);
-    EXPECT_EQ((parse<std::uint32_t, 21>("-000", BaseMode::base16)), std::optional<std::uint32_t>(0));
+    EXPECT_EQ((parse<std::uint32_t, 21>("-000", BaseMode::base16)),
+              std::optional<std::uint32_t>(0));
 }
 
 }  // namespace

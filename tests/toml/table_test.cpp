@@ -9,9 +9,9 @@
 
 namespace {
 
-using test_document::Document;
-using test_document::check;
 using test_document::Case;
+using test_document::check;
+using test_document::Document;
 using test_document::render;
 
 TEST(Tables, DocumentLoop) {
