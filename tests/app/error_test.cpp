@@ -21,7 +21,7 @@ std::string reportOf(const app::Error& error) {
     return text;
 }
 
-constexpr int inner_line = __LINE__ + 1;
+constexpr int inner_line = __LINE__ + 2;
 util::expected<int, app::Error> inner() {
     return app::fail(toml::Error::FileNotFound);
 }
