@@ -8,20 +8,8 @@
 namespace app {
 
 std::string_view errorName(AppError error) noexcept {
-    switch (error) {
-#define SYSBANNER_NAME(e) \
-    case AppError::e:     \
-        return #e;
-        SYSBANNER_NAME(OutOfMemory)
-        SYSBANNER_NAME(WriteFailed)
-        SYSBANNER_NAME(InvalidFormat)
-        SYSBANNER_NAME(InvalidCharacter)
-        SYSBANNER_NAME(UnknownModule)
-        SYSBANNER_NAME(LoadUnavailable)
-        SYSBANNER_NAME(FileTooBig)
-        SYSBANNER_NAME(Unexpected)
-#undef SYSBANNER_NAME
-    }
+    using enum AppError;
+    switch (error) { APP_ERRORS(UTIL_ERROR_NAME_CASE) }
     return "Unexpected";
 }
 

@@ -5,13 +5,14 @@
 // An error is raised with `fail(...)` where it starts and handed up with `passOn(...)` at each
 // caller, so the report can show its way, innermost place first:
 //
-//     if (!text) return app::passOn(text.error());
+//     APP_PASS_ON(text);   // if (!text) return app::passOn(text.error());
 //
 // Names come from the application's own failures, from the TOML reader and from the FIGlet
 // renderer; each overload of `fail` takes one of those kinds.
 
 #include "figlet/error.hpp"
 #include "toml/error.hpp"
+#include "util/error_names.hpp"
 #include "util/expected.hpp"
 #include "util/source_location.hpp"
 
@@ -23,16 +24,17 @@ namespace app {
 
 // Failures that belong to the application itself. The file errors are the reader's
 // (toml::errorFromErrno), so one errno mapping serves the whole program.
-enum class AppError {
-    OutOfMemory,
-    WriteFailed,
-    InvalidFormat,
-    InvalidCharacter,
-    UnknownModule,
-    LoadUnavailable,
-    FileTooBig,
-    Unexpected,
-};
+#define APP_ERRORS(X)   \
+    X(OutOfMemory)      \
+    X(WriteFailed)      \
+    X(InvalidFormat)    \
+    X(InvalidCharacter) \
+    X(UnknownModule)    \
+    X(LoadUnavailable)  \
+    X(FileTooBig)       \
+    X(Unexpected)
+
+enum class AppError { APP_ERRORS(UTIL_ERROR_ENUMERATOR) };
 
 std::string_view errorName(AppError error) noexcept;
 
@@ -71,3 +73,10 @@ util::unexpected<Error> passOn(
 void writeReport(const Error& error, int fd) noexcept;
 
 }  // namespace app
+
+// Returns `result`'s error from the enclosing function, with this place added to its trace.
+#define APP_PASS_ON(result)                         \
+    do {                                            \
+        if (!(result)) [[unlikely]]                 \
+            return ::app::passOn((result).error()); \
+    } while (false)
