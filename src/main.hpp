@@ -1,7 +1,7 @@
 #pragma once
 
 // The run of the program: configuration records, the built-in configuration and the output
-// loop. `int main` itself only installs the SIGPIPE handler, calls `main` below and reports.
+// loop. `int main` itself only installs the signal handlers, calls `main` below and reports.
 
 #include "src/error.hpp"
 #include "src/output.hpp"

@@ -1,10 +1,10 @@
 // The built program, run as a whole process: its standard output, standard error and status.
 
-#include "src/formatters/fig.hpp"
 #include "tests/app/temp_dir.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,22 +16,22 @@
 
 namespace {
 
-// What the default run prints for the host name. The host-name entry of the built-in
-// configuration names the "fig" formatter; this is the one place that says how it looks: the
-// name in large letters, without a label.
-std::string hostnameRecord(const std::string& hostname_file) {
-    const auto drawn = app::formatters::fig::cb(hostname_file);
-    EXPECT_TRUE(drawn);
-    return drawn ? std::string(*drawn) + "\n" : std::string("<not drawable>");
-}
-
 struct Outcome {
     std::string out;
     std::string err;
-    int status = -1;
+    int status = -1;  // the exit status, or 128 and the signal that ended the process
+    int signal = 0;   // the signal that ended the process, if one did
 };
 
-enum class Stdout { captured, closed_pipe, full_device, shared_with_stderr };
+// Standard output: a pipe read by the test, a pipe nobody reads, a device that is always full,
+// the pipe of standard error, or a file of its own under a file-size limit.
+enum class Stdout { captured, closed_pipe, full_device, shared_with_stderr, limited_file };
+
+// For Stdout::limited_file: the file, and the limit (RLIMIT_FSIZE) set in the child.
+struct LimitedFile {
+    std::string path;
+    rlim_t size_limit = RLIM_INFINITY;
+};
 
 std::string drain(int fd) {
     std::string text;
@@ -43,7 +43,8 @@ std::string drain(int fd) {
 }
 
 // Runs `argv` (argv[0] is the program) with the given standard output; stderr is captured.
-Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::captured) {
+Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::captured,
+                   const LimitedFile& file = {}) {
     int out_pipe[2], err_pipe[2];
     EXPECT_EQ(pipe(out_pipe), 0);
     EXPECT_EQ(pipe(err_pipe), 0);
@@ -54,11 +55,19 @@ Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::c
     args.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int out_fd = mode == Stdout::full_device ? open("/dev/full", O_WRONLY) : out_pipe[1];
+        int out_fd = out_pipe[1];
+        if (mode == Stdout::full_device) out_fd = open("/dev/full", O_WRONLY);
+        if (mode == Stdout::limited_file) {
+            out_fd = open(file.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const struct rlimit limit = {file.size_limit, file.size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         dup2(mode == Stdout::shared_with_stderr ? err_pipe[1] : out_fd, 1);
         dup2(err_pipe[1], 2);
-        // The child starts with SIGPIPE at its default, as from a login shell.
+        // The child starts with the signals at their defaults, as from a login shell: a broken
+        // pipe or a write past the file-size limit would end it unless the program sees to it.
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         execv(args[0], args.data());
         _exit(127);
     }
@@ -72,14 +81,16 @@ Outcome runProcess(const std::vector<std::string>& argv, Stdout mode = Stdout::c
     close(err_pipe[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + run.signal;
     return run;
 }
 
-Outcome runProgram(const std::vector<std::string>& args, Stdout mode = Stdout::captured) {
+Outcome runProgram(const std::vector<std::string>& args, Stdout mode = Stdout::captured,
+                   const LimitedFile& file = {}) {
     std::vector<std::string> argv{SYSBANNER_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProcess(argv, mode);
+    return runProcess(argv, mode, file);
 }
 
 std::string readFile(const std::string& path) {
@@ -150,14 +161,43 @@ void expectLoadAndUptime(std::string_view rest, std::string_view uptime = {}) {
     }
 }
 
-// The default run on this machine's own files; load and uptime change from run to run.
+// A host name drawn in large letters, as the fixtures hold it (checked by hand, not made by
+// the program): its rows joined by line breaks, without a final one.
+std::string rendering(const std::string& name) {
+    return readFile(std::string(SYSBANNER_FIXTURES) + "/renderings/" + name);
+}
+
+// Large letters for a host name that no fixture knows: five rows per line of the name, the rows
+// of one line equally wide, none wider than 80 columns. Where the host name is chosen, the
+// drawing itself is compared (ChosenSystemFiles).
+void expectBannerShape(std::string_view banner) {
+    std::vector<std::string_view> rows;
+    for (std::size_t end; (end = banner.find('\n')) != std::string_view::npos;) {
+        rows.push_back(banner.substr(0, end));
+        banner.remove_prefix(end + 1);
+    }
+    rows.push_back(banner);
+    ASSERT_EQ(rows.size() % 5, 0u) << rows.size() << " rows";
+    for (std::size_t line = 0; line < rows.size(); line += 5) {
+        SCOPED_TRACE("text line " + std::to_string(line / 5));
+        const std::size_t width = rows[line].size();
+        EXPECT_GT(width, 0u);
+        EXPECT_LE(width, 80u);
+        for (std::size_t row = line; row < line + 5; ++row) EXPECT_EQ(rows[row].size(), width);
+    }
+}
+
+// The default run on this machine's own files: the host name in large letters without a label,
+// then the labelled records; load and uptime change from run to run.
 void expectDefaultRun(const Outcome& run) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    std::string head = hostnameRecord(readFile("/etc/hostname")) + "Distro: " + distroName() +
-                       "\n" + "Kernel: " + kernelRelease() + "\n";
-    ASSERT_EQ(run.out.substr(0, head.size()), head);
-    expectLoadAndUptime(std::string_view(run.out).substr(head.size()));
+    const std::string fixed =
+        "\nDistro: " + distroName() + "\n" + "Kernel: " + kernelRelease() + "\n";
+    const std::size_t banner_size = run.out.find(fixed);
+    ASSERT_NE(banner_size, std::string::npos) << run.out;
+    expectBannerShape(std::string_view(run.out).substr(0, banner_size));
+    expectLoadAndUptime(std::string_view(run.out).substr(banner_size + fixed.size()));
 }
 
 // "error: NAME" and at least one place in the source tree.
@@ -247,12 +287,17 @@ TEST(Program, ErrorEndsTheRunAfterEarlierRecords) {
     expectReport(std::string_view(run.err).substr(2 * kernel.size()), "UnknownModule");
 }
 
-TEST(Program, OutputThatCannotBeWrittenIsAnError) {
-    test_support::TempDir dir;
+// A configuration whose output is far beyond the output buffer.
+std::string bigConfig(const test_support::TempDir& dir) {
     std::string many = "entries = [";
     for (int i = 0; i < 100; ++i) many += " { m = \"kernel\" },";
     many += " ]\n";
-    std::string big = dir.write("big.toml", many);  // far beyond the output buffer
+    return dir.write("big.toml", many);
+}
+
+TEST(Program, OutputThatCannotBeWrittenIsAnError) {
+    test_support::TempDir dir;
+    std::string big = bigConfig(dir);
     struct Case {
         std::string what;
         std::vector<std::string> args;
@@ -269,6 +314,33 @@ TEST(Program, OutputThatCannotBeWrittenIsAnError) {
         Outcome run = runProgram(c.args, c.mode);
         EXPECT_EQ(run.status, 1);
         expectReport(run.err, "WriteFailed");
+    }
+}
+
+// A file-size limit is a full disk by another name: the write past it fails instead of ending
+// the process, the run reports WriteFailed, and the file keeps what fitted under the limit.
+TEST(Program, FileSizeLimitIsAWriteFailure) {
+    test_support::TempDir dir;
+    constexpr rlim_t limit = 64;  // less than the default run prints before its load record
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"output within the buffer, failing when written out at the end", {}},
+        {"output beyond the buffer, failing in the loop", {bigConfig(dir)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir.path() / "out").string();
+        Outcome run = runProgram(c.args, Stdout::limited_file, {path, limit});
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 1);
+        expectReport(run.err, "WriteFailed");
+        const Outcome unlimited = runProgram(c.args);
+        ASSERT_EQ(unlimited.status, 0);
+        ASSERT_GT(unlimited.out.size(), limit);
+        EXPECT_EQ(readFile(path), unlimited.out.substr(0, limit));
     }
 }
 
@@ -315,8 +387,7 @@ class ChosenSystemFiles : public ::testing::Test {
 TEST_F(ChosenSystemFiles, HostNameInLargeLetters) {
     Outcome run = runWith({{"localhost\n", "/etc/hostname"}});
     EXPECT_EQ(run.status, 0);
-    const std::string banner =
-        readFile(std::string(SYSBANNER_FIXTURES) + "/renderings/localhost.txt") + "\n";
+    const std::string banner = rendering("localhost.txt") + "\n";
     ASSERT_EQ(run.out.substr(0, banner.size()), banner);
     EXPECT_TRUE(std::string_view(run.out).substr(banner.size()).starts_with("Distro: "));
 
@@ -335,7 +406,7 @@ TEST_F(ChosenSystemFiles, DefaultRunOnKnownFiles) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     std::string head =
-        hostnameRecord("box\n") + "Distro: Chosen Linux\nKernel: " + kernelRelease() + "\n";
+        rendering("box.txt") + "\nDistro: Chosen Linux\nKernel: " + kernelRelease() + "\n";
     ASSERT_EQ(run.out.substr(0, head.size()), head);
     expectLoadAndUptime(std::string_view(run.out).substr(head.size()), "Uptime: 1 hour, 2 minutes");
 }
