@@ -1,8 +1,9 @@
 #include "src/error.hpp"
 
+#include "util/fd.hpp"
+
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace app {
@@ -88,8 +89,8 @@ class ReportWriter {
     void flush() noexcept {
         std::size_t done = 0;
         while (done < size_) {
-            ssize_t n = ::write(fd_, buffer_ + done, size_ - done);
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n =
+                util::retryOnInterrupt([&] { return ::write(fd_, buffer_ + done, size_ - done); });
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }

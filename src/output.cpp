@@ -1,6 +1,7 @@
 #include "src/output.hpp"
 
-#include <cerrno>
+#include "util/fd.hpp"
+
 #include <cstring>
 
 namespace app::output {
@@ -10,10 +11,7 @@ util::expected<void, Error> Writer::writeOut(std::string_view& piece) noexcept {
     int count = 0;
     if (size_ != 0) parts[count++] = {buffer_, size_};
     if (!piece.empty()) parts[count++] = {const_cast<char*>(piece.data()), piece.size()};
-    ssize_t written;
-    do {
-        written = writev_(fd_, parts, count);
-    } while (written < 0 && errno == EINTR);
+    const ssize_t written = util::retryOnInterrupt([&] { return writev_(fd_, parts, count); });
     // No progress on a non-empty request would loop for ever; it counts as a failure.
     if (written <= 0) return fail(AppError::WriteFailed);
     auto accepted = static_cast<std::size_t>(written);
@@ -35,7 +33,7 @@ util::expected<void, Error> Writer::write(std::string_view piece) noexcept {
             return {};
         }
         auto written = writeOut(piece);
-        if (!written) return passOn(written.error());
+        APP_PASS_ON(written);
     }
     return {};
 }
@@ -44,7 +42,7 @@ util::expected<void, Error> Writer::flush() noexcept {
     std::string_view nothing;
     while (size_ != 0) {
         auto written = writeOut(nothing);
-        if (!written) return passOn(written.error());
+        APP_PASS_ON(written);
     }
     return {};
 }

@@ -29,16 +29,16 @@ util::expected<void, Error> printEntries(std::span<const Entry> entries, output:
             entry.f ? lookup(formatters::init::formatters, *entry.f) : nullptr;
 
         auto text = mod->callback();
-        if (!text) return passOn(text.error());
+        APP_PASS_ON(text);
         if (format != nullptr) {
             text = format->callback(*text);
-            if (!text) return passOn(text.error());
+            APP_PASS_ON(text);
         }
         // The texts are not released: they live until the process ends.
         for (std::string_view piece : {format != nullptr ? std::string_view() : mod->prefix, *text,
                                        std::string_view("\n")}) {
             auto written = out.write(piece);
-            if (!written) return passOn(written.error());
+            APP_PASS_ON(written);
         }
     }
     return {};
@@ -64,9 +64,9 @@ util::expected<void, Error> main(std::span<const char* const> args) {
     output::Writer out(1);
     auto printed = printEntries(config->value.entries, out);
     auto flushed = out.flush();
-    if (!printed) return passOn(printed.error());
+    APP_PASS_ON(printed);
     // Output that never left the buffer is output lost: that is a failure like any other write.
-    if (!flushed) return passOn(flushed.error());
+    APP_PASS_ON(flushed);
     return {};
 }
 

@@ -27,11 +27,11 @@ std::optional<std::string_view> nameValue(std::string_view contents) noexcept {
 
 util::expected<std::string_view, Error> readName(const char* path) {
     auto fd = file::openReadOnly(path);
-    if (!fd) return passOn(fd.error());
+    APP_PASS_ON(fd);
     // One byte more than allowed tells a file of exactly the limit from a longer one.
     char contents[max_file_size + 1];
     auto size = file::readFull(*fd, contents);
-    if (!size) return passOn(size.error());
+    APP_PASS_ON(size);
     if (*size > max_file_size) return fail(AppError::FileTooBig);
     std::optional<std::string_view> value = nameValue({contents, *size});
     if (!value) return std::string_view("Unknown OS");
@@ -44,7 +44,7 @@ util::expected<std::string_view, Error> readName(const char* path) {
 
 util::expected<std::string_view, Error> cb() {
     auto name = readName("/etc/os-release");
-    if (!name) return passOn(name.error());
+    APP_PASS_ON(name);
     return *name;
 }
 

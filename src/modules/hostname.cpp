@@ -11,14 +11,13 @@ namespace app::modules::hostname {
 
 const module hostname{"hostname", "Hostname: ", &cb};
 
-std::size_t hostNameMax() noexcept {
-    long max = sysconf(_SC_HOST_NAME_MAX);
-    return max < 0 ? std::size_t{255} : static_cast<std::size_t>(max);
+std::size_t hostNameMax(long answer) noexcept {
+    return answer < 0 ? std::size_t{255} : static_cast<std::size_t>(answer);
 }
 
 util::expected<std::string_view, Error> readHostname(const char* path, std::size_t max) {
     auto fd = file::openReadOnly(path);
-    if (!fd) return passOn(fd.error());
+    APP_PASS_ON(fd);
     char* buffer;
     try {
         buffer = static_cast<char*>(gpa->allocate(max, 1));
@@ -35,8 +34,8 @@ util::expected<std::string_view, Error> readHostname(const char* path, std::size
 }
 
 util::expected<std::string_view, Error> cb() {
-    auto name = readHostname("/etc/hostname", hostNameMax());
-    if (!name) return passOn(name.error());
+    auto name = readHostname("/etc/hostname", hostNameMax(sysconf(_SC_HOST_NAME_MAX)));
+    APP_PASS_ON(name);
     return *name;
 }
 

@@ -14,8 +14,9 @@ util::expected<std::string_view, Error> cb();
 
 extern const module hostname;
 
-// The C library's host-name maximum, or 255 when it knows none.
-std::size_t hostNameMax() noexcept;
+// The size of the host-name read for `answer`, what sysconf gives for _SC_HOST_NAME_MAX: that
+// count, or 255 when it knows none (-1).
+std::size_t hostNameMax(long answer) noexcept;
 
 // cb on another file and maximum.
 util::expected<std::string_view, Error> readHostname(const char* path, std::size_t max);

@@ -31,20 +31,20 @@ util::expected<std::uint64_t, Error> secondsOf(std::string_view data) noexcept {
 
 util::expected<std::string_view, Error> readUptime(const char* path) {
     auto fd = file::openReadOnly(path);
-    if (!fd) return passOn(fd.error());
+    APP_PASS_ON(fd);
     char data[read_size];
     auto size = file::readFull(*fd, data);
-    if (!size) return passOn(size.error());
+    APP_PASS_ON(size);
     auto secs = secondsOf({data, *size});
-    if (!secs) return passOn(secs.error());
+    APP_PASS_ON(secs);
     auto text = utils::secs_to_time(*secs);
-    if (!text) return passOn(text.error());
+    APP_PASS_ON(text);
     return *text;
 }
 
 util::expected<std::string_view, Error> cb() {
     auto text = readUptime("/proc/uptime");
-    if (!text) return passOn(text.error());
+    APP_PASS_ON(text);
     return *text;
 }
 

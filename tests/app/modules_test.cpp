@@ -166,9 +166,17 @@ TEST(Modules, SourceArrivingInPieces) {
     }
 }
 
-TEST(Hostname, MaximumComesFromTheCLibrary) {
-    EXPECT_EQ(app::modules::hostname::hostNameMax(),
-              static_cast<std::size_t>(sysconf(_SC_HOST_NAME_MAX)));
+// The read is as large as the C library's maximum; when it knows none, 255 bytes.
+TEST(Hostname, ReadSizeForEachAnswerOfTheCLibrary) {
+    struct Case {
+        long answer;
+        std::size_t size;
+    };
+    const Case cases[] = {{-1, 255}, {0, 0}, {64, 64}, {255, 255}, {4096, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(app::modules::hostname::hostNameMax(c.answer), c.size);
+    }
 }
 
 TEST(Kernel, ReleaseUpToItsNul) {
