@@ -108,7 +108,7 @@ TEST(Writer, FailureIsWriteFailedAndInterruptionIsRetried) {
         int fail_errno;
         bool fails;
     };
-    for (Case c : {Case{EPIPE, true}, Case{ENOSPC, true}, Case{EINTR, false}}) {
+    for (Case c : {Case{EPIPE, true}, Case{ENOSPC, true}, Case{EFBIG, true}, Case{EINTR, false}}) {
         SCOPED_TRACE(c.fail_errno);
         FakeSystem system;
         system.fail_at = 1;
