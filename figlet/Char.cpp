@@ -40,41 +40,20 @@ util::expected<Char, Error> Char::copy(std::pmr::memory_resource* alloc) const n
 }
 
 void Char::replaceHardblank(char hardblank) noexcept {
-    if (hardblank == ' ') return;
-    for (std::size_t i = 0; i < height_; ++i) {
-        const std::span<char> row = mutableRow(i);
-        char* p = row.data();
-        char* const end = p + row.size();
-        // Most rows hold no hardblank or only a few.
-        while (p != end) {
-            p = static_cast<char*>(std::memchr(p, hardblank, static_cast<std::size_t>(end - p)));
-            if (p == nullptr) break;
-            *p++ = ' ';
-        }
-    }
+    for (std::size_t i = 0; i < height_; ++i) replaceHardblankIn(mutableRow(i), hardblank);
 }
 
 util::expected<void, Error> Char::align(Options::Alignment alignment,
                                         std::size_t max_line_width) noexcept {
-    const std::size_t w = width();
-    std::size_t pad = 0;
-    switch (alignment) {
-        case Options::Alignment::left:
-            return {};
-        case Options::Alignment::center:
-            pad = (max_line_width - w) / 2;
-            break;
-        case Options::Alignment::right:
-            pad = max_line_width - w;
-            break;
-    }
+    const std::optional<std::size_t> pad = alignPad(alignment, width(), max_line_width);
+    if (!pad) return {};
     try {
+        // Every row is replaced, even when no space is added.
         for (std::size_t i = 0; i < height_; ++i) {
             const std::string_view old = lines_[i];
-            char* row = allocRow(resource_, pad + old.size());
-            std::memset(row, ' ', pad);
-            if (!old.empty()) std::memcpy(row + pad, old.data(), old.size());
-            replaceRow(i, std::string_view(row, pad + old.size()));
+            char* row = allocRow(resource_, *pad + old.size());
+            shiftRight(row, old, *pad);
+            replaceRow(i, std::string_view(row, *pad + old.size()));
         }
     } catch (const std::bad_alloc&) {
         return util::unexpected(Error::OutOfMemory);

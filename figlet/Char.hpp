@@ -8,7 +8,9 @@
 //     resource, and releases them when destroyed. Only such blocks are changed.
 
 #include <cstddef>
+#include <cstring>
 #include <memory_resource>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -62,6 +64,43 @@ class Char {
     // stay shifted and the block stays whole.
     util::expected<void, Error> align(Options::Alignment alignment,
                                       std::size_t max_line_width) noexcept;
+
+    // The two rules above for one row, so that the text driver's own row buffers follow them
+    // too.
+
+    // Every byte of `row` equal to `hardblank` becomes a space.
+    static void replaceHardblankIn(std::span<char> row, char hardblank) noexcept {
+        if (hardblank == ' ') return;
+        char* p = row.data();
+        char* const end = p + row.size();
+        // Most rows hold no hardblank or only a few.
+        while (p != end) {
+            p = static_cast<char*>(std::memchr(p, hardblank, static_cast<std::size_t>(end - p)));
+            if (p == nullptr) break;
+            *p++ = ' ';
+        }
+    }
+    // The spaces that `alignment` puts in front of every row of a block `width` wide; nothing
+    // for `left`, which leaves every row as it is.
+    static std::optional<std::size_t> alignPad(Options::Alignment alignment, std::size_t width,
+                                               std::size_t max_line_width) noexcept {
+        switch (alignment) {
+            case Options::Alignment::left:
+                break;
+            case Options::Alignment::center:
+                // An odd difference leaves the extra column on the right, where nothing goes.
+                return (max_line_width - width) / 2;
+            case Options::Alignment::right:
+                return max_line_width - width;
+        }
+        return std::nullopt;
+    }
+    // Writes `pad` spaces and then `row` to `to`, pad + row.size() bytes; `to` may be where `row`
+    // already starts.
+    static void shiftRight(char* to, std::string_view row, std::size_t pad) noexcept {
+        if (!row.empty()) std::memmove(to + pad, row.data(), row.size());
+        std::memset(to, ' ', pad);
+    }
 
     // Releases every row; the row array stays, holding empty rows.
     void freeLines() noexcept;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "figlet/Parser.hpp"
+#include "util/pass_on.hpp"
 
 namespace figlet {
 
@@ -55,14 +56,14 @@ void DefaultFont::store(std::int32_t code, std::string_view* rows) {
 util::expected<DefaultFont, Error> DefaultFont::init(std::pmr::memory_resource* alloc,
                                                      std::string_view buffer) noexcept {
     auto parser = Parser::init(buffer);
-    if (!parser) return util::unexpected(parser.error());
+    UTIL_PASS_ON(parser);
 
     DefaultFont font(alloc);
     font.headers = parser->headers;
     try {
         for (;;) {
             auto glyph = parser->parseCharAlloc(alloc);
-            if (!glyph) return util::unexpected(glyph.error());
+            UTIL_PASS_ON(glyph);
             if (!*glyph) break;
             font.store((*glyph)->code, (*glyph)->rows.release());
         }

@@ -5,6 +5,7 @@
 
 #include "figlet/DefaultFont.hpp"
 #include "figlet/formatting.hpp"
+#include "util/pass_on.hpp"
 
 namespace figlet {
 
@@ -146,30 +147,26 @@ std::optional<Char> Formatter::getChar(std::int32_t code) const noexcept {
     return Char::init(rows);
 }
 
-namespace {
-
-// Composes the next text line in `builder`, clears its hardblanks and aligns it; false when
-// the text ends before any glyph.
-util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::LineBuilder& builder,
-                                       Formatter::CodepointCursor& cursor,
-                                       const InternalOptions& options) noexcept {
+util::expected<std::optional<Char>, Error> Formatter::formatLine(
+    formatting::LineBuilder& builder, CodepointCursor& cursor,
+    const InternalOptions& options) const noexcept {
     // Line breaks are ordinary codes until the line has its first glyph.
     std::span<const std::string_view> first;
     while (first.empty()) {
         const std::optional<std::int32_t> code = cursor.next();
-        if (!code) return false;
-        first = formatter.glyphRows(*code);
+        if (!code) return std::optional<Char>();
+        first = glyphRows(*code);
     }
     try {
         builder.start(first);
         while (const std::optional<std::int32_t> code = cursor.next()) {
             if (*code == '\r') {
-                const Formatter::CodepointCursor before = cursor;
+                const CodepointCursor before = cursor;
                 if (cursor.next() != '\n') cursor = before;
                 break;
             }
             if (*code == '\n') break;
-            const std::span<const std::string_view> glyph = formatter.glyphRows(*code);
+            const std::span<const std::string_view> glyph = glyphRows(*code);
             if (glyph.empty()) continue;
             const auto added = builder.add(glyph, options);
             if (added) continue;
@@ -177,29 +174,28 @@ util::expected<bool, Error> renderLine(const Formatter& formatter, formatting::L
                 return util::unexpected(Error::OutOfMemory);
             // The glyph does not fit and is dropped with the spaces after it; a narrower glyph
             // further on may still fit, and a line break still ends the line.
-            Formatter::CodepointCursor before = cursor;
+            CodepointCursor before = cursor;
             while (cursor.next() == ' ') before = cursor;
             cursor = before;
         }
-        builder.finish(options.hardblank, options.alignment, options.max_line_width);
+        builder.replaceHardblank(options.hardblank);
+        builder.align(options.alignment, options.max_line_width);
     } catch (const std::bad_alloc&) {
         return util::unexpected(Error::OutOfMemory);
     }
-    return true;
+    return std::optional<Char>(builder.view());
 }
-
-}  // namespace
 
 util::expected<std::optional<Char>, Error> Formatter::formatLine(
     std::pmr::memory_resource* alloc, CodepointCursor& cursor,
     const InternalOptions& options) const noexcept {
     formatting::LineBuilder builder(alloc);
-    const auto rendered = renderLine(*this, builder, cursor, options);
-    if (!rendered) return util::unexpected(rendered.error());
-    if (!*rendered) return std::optional<Char>();
-    auto line = builder.view().copy(alloc);
-    if (!line) return util::unexpected(line.error());
-    return std::optional<Char>(std::move(*line));
+    const auto line = formatLine(builder, cursor, options);
+    UTIL_PASS_ON(line);
+    if (!*line) return std::optional<Char>();
+    auto copied = (*line)->copy(alloc);
+    UTIL_PASS_ON(copied);
+    return std::optional<Char>(std::move(*copied));
 }
 
 util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc,
@@ -209,18 +205,18 @@ util::expected<Char, Error> Formatter::format(std::pmr::memory_resource* alloc,
     // One builder for every line: its row buffers serve the whole text, and each line is
     // stacked straight from them.
     formatting::LineBuilder builder(alloc);
-    auto rendered = renderLine(*this, builder, cursor, resolved);
-    if (!rendered) return util::unexpected(rendered.error());
-    if (!*rendered) return Char();
-    auto first = builder.view().copy(alloc);
-    if (!first) return util::unexpected(first.error());
+    const auto line = formatLine(builder, cursor, resolved);
+    UTIL_PASS_ON(line);
+    if (!*line) return Char();
+    auto first = (*line)->copy(alloc);
+    UTIL_PASS_ON(first);
     Char text = std::move(*first);
     while (true) {
-        rendered = renderLine(*this, builder, cursor, resolved);
-        if (!rendered) return util::unexpected(rendered.error());
-        if (!*rendered) break;
-        const auto stacked = formatting::addCharVertical(alloc, text, builder.view(), resolved);
-        if (!stacked) return util::unexpected(stacked.error());
+        const auto next = formatLine(builder, cursor, resolved);
+        UTIL_PASS_ON(next);
+        if (!*next) break;
+        const auto stacked = formatting::addCharVertical(alloc, text, **next, resolved);
+        UTIL_PASS_ON(stacked);
     }
     return text;
 }
@@ -239,7 +235,7 @@ util::expected<std::pmr::string, Error> Formatter::formatText(
     // Only the joined text outlives this call, so the rows are built in a scratch pool.
     ScratchPool scratch(alloc);
     const auto rendered = formatTextAsLines(&scratch, text, options);
-    if (!rendered) return util::unexpected(rendered.error());
+    UTIL_PASS_ON(rendered);
     const auto rows = rendered->lines();
     try {
         std::size_t size = rows.empty() ? 0 : rows.size() - 1;

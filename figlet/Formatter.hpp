@@ -20,6 +20,10 @@
 
 namespace figlet {
 
+namespace formatting {
+class LineBuilder;
+}  // namespace formatting
+
 struct Formatter {
     // The glyph rows for a code, which stay the source's; empty when the source has none.
     using GetCharFn = std::span<const std::string_view> (*)(const void* ptr,
@@ -86,6 +90,11 @@ struct Formatter {
     // ends before any glyph. What does not fit into options.max_line_width is dropped.
     util::expected<std::optional<Char>, Error> formatLine(
         std::pmr::memory_resource* alloc, CodepointCursor& cursor,
+        const InternalOptions& options) const noexcept;
+    // The same, composed in `builder`'s row buffers, which format keeps from line to line: the
+    // line wraps them and lasts until the builder is next used.
+    util::expected<std::optional<Char>, Error> formatLine(
+        formatting::LineBuilder& builder, CodepointCursor& cursor,
         const InternalOptions& options) const noexcept;
 
     // Every remaining text line, stacked; a block without rows when nothing is drawn.

@@ -1,21 +1,10 @@
 #include "figlet/InternalOptions.hpp"
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include "util/invariant.hpp"
 
 namespace figlet {
 
 namespace {
-
-[[noreturn]] void violated(const char* message) noexcept {
-    std::fprintf(stderr, "%s\n", message);
-    void* frames[64];
-    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
-    std::abort();
-}
 
 InternalOptions::LayoutMode modeOf(bool smushing_default, bool fitting_default) noexcept {
     if (smushing_default) return InternalOptions::LayoutMode::smushing;
@@ -37,9 +26,8 @@ InternalOptions InternalOptions::init(const Headers& headers, Options options) n
     o.alignment = options.alignment.value_or(
         o.print_direction == Options::PrintDirection::left_to_right ? Options::Alignment::left
                                                                     : Options::Alignment::right);
-    if (options.max_line_width < headers.max_length) {
-        violated("max_char_width must not be greater than max_line_width!");
-    }
+    util::check(options.max_line_width >= headers.max_length,
+                "max_char_width must not be greater than max_line_width!");
     o.horizontal_layout_mode = modeOf(o.horizontal_layout_rules.smushing_default,
                                       o.horizontal_layout_rules.fitting_default);
     o.vertical_layout_mode =

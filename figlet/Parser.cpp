@@ -1,13 +1,13 @@
 #include "figlet/Parser.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "toml/integer.hpp"
+#include "util/invariant.hpp"
+#include "util/pass_on.hpp"
 
 namespace figlet {
 
@@ -69,7 +69,7 @@ void RowArray::free(std::pmr::memory_resource* resource, std::string_view* data,
 util::expected<Parser, Error> Parser::init(std::string_view buffer) noexcept {
     Parser parser{LineIterator::init(buffer), Headers{}, 0};
     const auto headers = Headers::parse(parser.it.first());
-    if (!headers) return util::unexpected(headers.error());
+    UTIL_PASS_ON(headers);
     parser.headers = *headers;
     for (std::size_t i = 0; i < parser.headers.comment_lines; ++i) {
         if (!parser.it.next()) break;
@@ -87,7 +87,7 @@ util::expected<std::optional<Parser::Glyph>, Error> Parser::parseCharAlloc(
     try {
         Glyph glyph{0, RowArray(alloc, std::min(headers.height, lines_left))};
         const auto code = parseCharBuf(glyph.rows.rows());
-        if (!code) return util::unexpected(code.error());
+        UTIL_PASS_ON(code);
         if (!*code) return std::optional<Glyph>();
         glyph.code = **code;
         return std::optional<Glyph>(std::move(glyph));
@@ -106,7 +106,7 @@ util::expected<std::optional<std::int32_t>, Error> Parser::parseOrCheckChar(
     const auto code = parseCharTag();
     if (!code || !*code) return code;
     const auto rows = parseOrCheckCharImpl(buf);
-    if (!rows) return util::unexpected(rows.error());
+    UTIL_PASS_ON(rows);
     ++count;
     return code;
 }
@@ -137,14 +137,11 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
     // `buf` may be shorter than `height` only when the text has fewer lines left (see
     // parseCharAlloc); a row is stored only after its line was read, so it always fits.
     const auto store = [&buf](std::size_t i, std::string_view row) noexcept {
-        if (i >= buf.size()) {
-            std::fputs("glyph row stored past its row array\n", stderr);
-            std::abort();
-        }
+        util::check(i < buf.size(), "glyph row stored past its row array");
         buf[i] = row;
     };
     const auto first = parseLine(*line, height == 1);
-    if (!first) return util::unexpected(first.error());
+    UTIL_PASS_ON(first);
     if (first->row.size() > headers.max_length) return util::unexpected(Error::InvalidWidth);
     store(0, first->row);
 
@@ -152,7 +149,7 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
         line = it.next();
         if (!line) return util::unexpected(Error::InvalidHeight);
         const auto row = parseLine(*line, i + 1 == height);
-        if (!row) return util::unexpected(row.error());
+        UTIL_PASS_ON(row);
         if (row->row.size() != first->row.size()) return util::unexpected(Error::InvalidWidth);
         if (row->endmark != first->endmark) return util::unexpected(Error::InvalidEndmark);
         store(i, row->row);

@@ -1,8 +1,6 @@
 #include "figlet/formatting.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -11,15 +9,11 @@
 #include <utility>
 
 #include "figlet/smushing.hpp"
+#include "util/invariant.hpp"
 
 namespace figlet::formatting {
 
 namespace {
-
-[[noreturn]] void invariantViolated(const char* what) noexcept {
-    std::fprintf(stderr, "figlet: %s\n", what);
-    std::abort();
-}
 
 // Copies and fills of a few bytes, the usual size for a glyph's row, without a library call:
 // two fixed-size moves that may overlap cover every length up to 16.
@@ -62,8 +56,8 @@ char mergeVertical(char upper, char lower, const InternalOptions& options) noexc
     if (upper == ' ') return lower;
     if (lower == ' ') return upper;
     const std::optional<char> merged = smushing::smushVertical(upper, lower, options);
-    if (!merged)
-        invariantViolated("vertical overlap brought together two characters that do not smush");
+    util::check(merged.has_value(),
+                "vertical overlap brought together two characters that do not smush");
     return *merged;
 }
 
@@ -136,8 +130,8 @@ template <class Strategy>
 std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::string_view> rows_a,
                              std::span<const std::string_view> rows_b,
                              const InternalOptions& options, TrimmedRows* trimmed) noexcept {
-    if (rows_a.size() != rows_b.size())
-        invariantViolated("blocks of different heights composed side by side");
+    util::check(rows_a.size() == rows_b.size(),
+                "blocks of different heights composed side by side");
     const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
     const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
 
@@ -178,51 +172,83 @@ std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::stri
     return amt;
 }
 
-template <class Strategy>
-util::expected<void, AddCharError> addHorizontal(const Strategy& strategy,
-                                                 std::pmr::memory_resource* alloc, Char& a,
-                                                 const Char& b,
-                                                 const InternalOptions& options) noexcept {
+// The rows of the block being composed, wherever they are kept. `lines()` is a view of them
+// that stays valid for the whole step and shows each row as it stands; `prepare(r, size)` gives
+// a buffer of `size` bytes for row r's new form, which may be the one row r is in (moved first if
+// it had to grow; lines()[r] shows where to); `commit(r, data, size)` puts the new row in place
+// of the old.
+//
+// A copied block's rows: each new row is an allocation of its own, and the old row is released
+// once the new one is in place.
+struct BlockRows {
+    Char* block;
+    std::pmr::memory_resource* alloc;
+    std::span<const std::string_view> lines() const noexcept { return block->lines(); }
+    char* prepare(std::size_t /*r*/, std::size_t size) const { return Char::allocRow(alloc, size); }
+    void commit(std::size_t r, char* data, std::size_t size) const noexcept {
+        block->replaceRow(r, std::string_view(data, size));
+    }
+};
+
+std::size_t widthOf(std::span<const std::string_view> rows) noexcept {
+    return rows.empty() ? 0 : rows.back().size();
+}
+
+// Adds glyph `rows_b` to the block that `rows` keeps. Throws std::bad_alloc from
+// rows.prepare, with the rows before the failing one already rebuilt.
+template <class Strategy, class Rows>
+util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, const Rows rows,
+                                                 std::span<const std::string_view> rows_b,
+                                                 const InternalOptions& options) {
+    const std::span<const std::string_view> rows_a = rows.lines();
+    util::check(rows_a.size() == rows_b.size(),
+                "blocks of different heights composed side by side");
     TrimmedRows trimmed;
     const std::size_t smush_amount =
         options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
             ? 0
-            : horizontalAmount(strategy, a.lines(), b.lines(), options, &trimmed);
-    const std::size_t new_width = a.width() + b.width() - smush_amount;
+            : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
+    const std::size_t new_width = widthOf(rows_a) + widthOf(rows_b) - smush_amount;
     if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
 
-    const auto rows_b = b.lines();
-    if (a.height() != rows_b.size())
-        invariantViolated("blocks of different heights composed side by side");
-    try {
-        for (std::size_t r = 0; r < rows_b.size(); ++r) {
-            const std::string_view trimmed_a =
-                trimmed.kept ? trimmed.a(r) : strategy.trimA(a.lines()[r]);
-            const std::string_view trimmed_b =
-                trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
-            const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
-            if (first.size() > new_width || second.size() > new_width) {
-                invariantViolated("glyph rows wider than the composed line");
-            }
-            char* row = Char::allocRow(alloc, new_width);
-            if (!first.empty()) std::memcpy(row, first.data(), first.size());
-            if (!second.empty())
-                std::memcpy(row + (new_width - second.size()), second.data(), second.size());
-            if (first.size() + second.size() > new_width) {
-                // The overlap allows exactly one shared column, and only where the pair smushes.
-                const std::optional<char> shared = smushing::smushHorizontal(
-                    strategy.aSmushChar(trimmed_a), strategy.bSmushChar(trimmed_b), options);
-                if (first.size() + second.size() != new_width + 1 || !shared) {
-                    invariantViolated("glyphs overlap further than their characters smush");
-                }
-                row[first.size() - 1] = *shared;
-            } else {
-                std::memset(row + first.size(), ' ', new_width - first.size() - second.size());
-            }
-            a.replaceRow(r, std::string_view(row, new_width));
+    for (std::size_t r = 0; r < rows_a.size(); ++r) {
+        const std::string_view line_a = rows_a[r];
+        const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
+        const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
+        const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
+        util::check(first.size() <= new_width && second.size() <= new_width,
+                    "glyph rows wider than the composed line");
+        const bool a_first = first.data() == trimmed_a.data() && first.size() == trimmed_a.size();
+        const bool overlap = first.size() + second.size() > new_width;
+        char shared = ' ';
+        if (overlap) {
+            // The overlap allows exactly one shared column, and only where the pair smushes.
+            const std::optional<char> smushed =
+                trimmed.kept && trimmed.has_shared[r]
+                    ? std::optional<char>(trimmed.shared[r])
+                    : smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
+                                                strategy.bSmushChar(trimmed_b), options);
+            util::check(first.size() + second.size() == new_width + 1 && smushed.has_value(),
+                        "glyphs overlap further than their characters smush");
+            shared = *smushed;
         }
-    } catch (const std::bad_alloc&) {
-        return util::unexpected(AddCharError::OutOfMemory);
+        // The first row in output order goes to the start, the second ends at the last column,
+        // and blanks or the shared column go between. The composed row's part is moved first,
+        // as it may already sit in the new row's buffer; the glyph's part is copied after it.
+        const std::size_t a_offset = static_cast<std::size_t>(trimmed_a.data() - line_a.data());
+        const std::size_t a_size = trimmed_a.size();
+        char* const row = rows.prepare(r, new_width);
+        const char* const a_from = rows_a[r].data() + a_offset;
+        char* const a_to = row + (a_first ? 0 : new_width - a_size);
+        if (a_size != 0 && a_to != a_from) std::memmove(a_to, a_from, a_size);
+        copySmall(row + (a_first ? new_width - trimmed_b.size() : 0), trimmed_b.data(),
+                  trimmed_b.size());
+        if (overlap) {
+            row[first.size() - 1] = shared;
+        } else {
+            fillBlanks(row + first.size(), new_width - first.size() - second.size());
+        }
+        rows.commit(r, row, new_width);
     }
     return {};
 }
@@ -284,106 +310,49 @@ void LineBuilder::start(std::span<const std::string_view> rows) {
     height_ = rows.size();
 }
 
-void LineBuilder::finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width) {
-    if (hardblank != ' ') {
-        for (std::size_t r = 0; r < height_; ++r) {
-            char* const row = buffers_[r].data;
-            const std::size_t size = views_[r].size();
-            char* at = size == 0 ? nullptr : static_cast<char*>(std::memchr(row, hardblank, size));
-            while (at != nullptr) {
-                *at = ' ';
-                ++at;
-                at = static_cast<char*>(
-                    std::memchr(at, hardblank, size - static_cast<std::size_t>(at - row)));
-            }
-        }
-    }
-    if (height_ == 0) return;
-    const std::size_t width = views_[height_ - 1].size();
-    std::size_t pad = 0;
-    switch (alignment) {
-        case Options::Alignment::left:
-            return;
-        case Options::Alignment::center:
-            pad = (max_line_width - width) / 2;
-            break;
-        case Options::Alignment::right:
-            pad = max_line_width - width;
-            break;
-    }
-    if (pad == 0) return;
-    for (std::size_t r = 0; r < height_; ++r) {
-        const std::size_t size = views_[r].size();
-        reserve(r, pad + size, max_line_width);
-        char* const row = buffers_[r].data;
-        if (size != 0) std::memmove(row + pad, row, size);
-        std::memset(row, ' ', pad);
-        views_[r] = std::string_view(row, pad + size);
-    }
+void LineBuilder::replaceHardblank(char hardblank) noexcept {
+    for (std::size_t r = 0; r < height_; ++r)
+        Char::replaceHardblankIn(std::span<char>(buffers_[r].data, views_[r].size()), hardblank);
 }
 
-template <class Strategy>
-util::expected<void, AddCharError> LineBuilder::addWith(const Strategy& strategy,
-                                                        std::span<const std::string_view> rows_b,
-                                                        const InternalOptions& options) {
-    if (height_ != rows_b.size() || height_ == 0)
-        invariantViolated("blocks of different heights composed side by side");
-    const std::span<const std::string_view> rows_a(views_, height_);
-    TrimmedRows trimmed;
-    const std::size_t smush_amount =
-        options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
-            ? 0
-            : horizontalAmount(strategy, rows_a, rows_b, options, &trimmed);
-    const std::size_t new_width = rows_a.back().size() + rows_b.back().size() - smush_amount;
-    if (new_width > options.max_line_width) return util::unexpected(AddCharError::reachedMaxWidth);
-
+void LineBuilder::align(Options::Alignment alignment, std::size_t max_line_width) {
+    if (height_ == 0) return;
+    const std::optional<std::size_t> pad =
+        Char::alignPad(alignment, views_[height_ - 1].size(), max_line_width);
+    // Unlike Char::align, a row that gains no spaces keeps its buffer: it is copied out anyway.
+    if (!pad || *pad == 0) return;
     for (std::size_t r = 0; r < height_; ++r) {
-        const std::string_view line_a = views_[r];
-        const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
-        const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
-        const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
-        if (first.size() > new_width || second.size() > new_width) {
-            invariantViolated("glyph rows wider than the composed line");
-        }
-        const bool a_first = first.data() == trimmed_a.data() && first.size() == trimmed_a.size();
-        const bool overlap = first.size() + second.size() > new_width;
-        std::optional<char> shared;
-        if (overlap) {
-            // The overlap allows exactly one shared column, and only where the pair smushes.
-            shared = trimmed.kept && trimmed.has_shared[r]
-                         ? std::optional<char>(trimmed.shared[r])
-                         : smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
-                                                     strategy.bSmushChar(trimmed_b), options);
-            if (first.size() + second.size() != new_width + 1 || !shared) {
-                invariantViolated("glyphs overlap further than their characters smush");
-            }
-        }
-        // The row's own part moves within its buffer (the buffer may move first); the glyph's
-        // part is copied in after it, then the gap or the shared column is written.
-        const std::size_t a_offset = static_cast<std::size_t>(trimmed_a.data() - line_a.data());
-        const std::size_t a_size = trimmed_a.size();
-        reserve(r, new_width, options.max_line_width);
-        char* row = buffers_[r].data;
-        const std::size_t a_target = a_first ? 0 : new_width - a_size;
-        if (a_size != 0 && a_target != a_offset)
-            std::memmove(row + a_target, row + a_offset, a_size);
-        const std::size_t b_target = a_first ? new_width - trimmed_b.size() : 0;
-        copySmall(row + b_target, trimmed_b.data(), trimmed_b.size());
-        if (overlap) {
-            row[first.size() - 1] = *shared;
-        } else {
-            fillBlanks(row + first.size(), new_width - first.size() - second.size());
-        }
-        views_[r] = std::string_view(row, new_width);
+        const std::size_t size = views_[r].size();
+        reserve(r, *pad + size, max_line_width);
+        Char::shiftRight(buffers_[r].data, views_[r], *pad);
+        views_[r] = std::string_view(buffers_[r].data, *pad + size);
     }
-    return {};
 }
 
 util::expected<void, AddCharError> LineBuilder::add(std::span<const std::string_view> glyph,
                                                     const InternalOptions& options) noexcept {
+    // The line's rows, rebuilt in their buffers: a buffer only grows when the row outgrows it.
+    // Plain copies of the fields, so that they stay in registers while rows are written.
+    struct Rows {
+        LineBuilder* builder;
+        Buffer* buffers;
+        std::string_view* views;
+        std::size_t height;
+        std::size_t limit;
+        std::span<const std::string_view> lines() const noexcept { return {views, height}; }
+        char* prepare(std::size_t r, std::size_t size) const {
+            if (buffers[r].capacity < size) builder->grow(r, size, limit);
+            return buffers[r].data;
+        }
+        void commit(std::size_t r, char* data, std::size_t size) const noexcept {
+            views[r] = std::string_view(data, size);
+        }
+    };
+    const Rows rows{this, buffers_, views_, height_, options.max_line_width};
     try {
-        return withStrategy(
-            options.ctx, [&](const auto& strategy) { return addWith(strategy, glyph, options); });
+        return withStrategy(options.ctx, [&](const auto& strategy) {
+            return addHorizontal(strategy, rows, glyph, options);
+        });
     } catch (const std::bad_alloc&) {
         return util::unexpected(AddCharError::OutOfMemory);
     }
@@ -400,10 +369,15 @@ std::size_t smushAmountHorizontal(const Char& a, const Char& b,
 util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a,
                                                      const Char& b,
                                                      const InternalOptions& options) noexcept {
-    if (a.resource() != alloc) invariantViolated("composing into a block of another allocator");
-    return withStrategy(options.ctx, [&](const auto& strategy) {
-        return addHorizontal(strategy, alloc, a, b, options);
-    });
+    util::check(a.resource() == alloc, "composing into a block of another allocator");
+    const BlockRows rows{&a, alloc};
+    try {
+        return withStrategy(options.ctx, [&](const auto& strategy) {
+            return addHorizontal(strategy, rows, b.lines(), options);
+        });
+    } catch (const std::bad_alloc&) {
+        return util::unexpected(AddCharError::OutOfMemory);
+    }
 }
 
 namespace {
@@ -481,9 +455,8 @@ std::size_t smushAmountVertical(const Char& a, const Char& b,
     const std::size_t height = options.height;
     const auto rows_a = a.lines();
     const auto rows_b = b.lines();
-    if (rows_a.size() < height || rows_b.size() != height) {
-        invariantViolated("stacked blocks shorter than the font's height");
-    }
+    util::check(rows_a.size() >= height && rows_b.size() == height,
+                "stacked blocks shorter than the font's height");
     if (height > StackedRows::capacity)
         return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
     StackedRows rows;
@@ -500,7 +473,7 @@ std::size_t smushAmountVertical(const Char& a, const Char& b,
 util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a,
                                             const Char& b,
                                             const InternalOptions& options) noexcept {
-    if (a.resource() != alloc) invariantViolated("stacking onto a block of another allocator");
+    util::check(a.resource() == alloc, "stacking onto a block of another allocator");
     const std::size_t smush_amount = smushAmountVertical(a, b, options);
     const std::size_t height = options.height;
     const auto rows_b = b.lines();

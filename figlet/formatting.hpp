@@ -34,10 +34,11 @@ util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* 
                                                      const Char& b,
                                                      const InternalOptions& options) noexcept;
 
-// One text line under composition, with the same rules as addCharHorizontal, but built in row
-// buffers that are kept from glyph to glyph and from line to line: adding a glyph rewrites only
-// the columns that change instead of allocating and copying every row anew. The text driver
-// composes with it; the finished line is copied out as a block of its own.
+// One text line under composition, built in row buffers that are kept from glyph to glyph and
+// from line to line: adding a glyph rewrites only the columns that change instead of allocating
+// and copying every row anew. The rules are those of addCharHorizontal, Char::replaceHardblank
+// and Char::align, in the same code. The text driver composes with it and copies the finished line
+// out as a block of its own.
 class LineBuilder {
   public:
     explicit LineBuilder(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
@@ -51,10 +52,11 @@ class LineBuilder {
     // started anew before use.
     util::expected<void, AddCharError> add(std::span<const std::string_view> glyph,
                                            const InternalOptions& options) noexcept;
-    // What the text driver does to a finished line, in place: every hardblank becomes a space,
-    // then the rows are aligned as Char::align does. Throws std::bad_alloc.
-    void finish(char hardblank, Options::Alignment alignment, std::size_t max_line_width);
-    // The line's rows, valid until the next start, add or finish.
+    // Char::replaceHardblank on the line.
+    void replaceHardblank(char hardblank) noexcept;
+    // Char::align on the line, in place. Throws std::bad_alloc.
+    void align(Options::Alignment alignment, std::size_t max_line_width);
+    // The line's rows, valid until the line is next changed.
     Char view() const noexcept {
         return Char::init(std::span<const std::string_view>(views_, height_));
     }
@@ -69,10 +71,6 @@ class LineBuilder {
         if (buffers_[r].capacity < size) grow(r, size, limit);
     }
     void grow(std::size_t r, std::size_t size, std::size_t limit);
-    template <class Strategy>
-    util::expected<void, AddCharError> addWith(const Strategy& strategy,
-                                               std::span<const std::string_view> rows_b,
-                                               const InternalOptions& options);
 
     std::pmr::memory_resource* alloc_;
     std::size_t height_ = 0;

@@ -422,6 +422,36 @@ TEST_F(HandMadeFont, CodeZeroGlyphStandsInForMissingCodes) {
     EXPECT_EQ(render("\na"), (Rows{"?a ", "?aa", "?  "}));
     EXPECT_EQ(render("a\u20ac"), (Rows{"a ?", "aa?", "  ?"}));
     EXPECT_EQ(render("a\n\nb"), (Rows{"a ", "aa", "  ", "? b", "?bb", "?  "}));
+    // CR LF is one line break: the LF is taken with the CR and not drawn at the start of the
+    // next line. A CR after an LF is not paired and is drawn.
+    EXPECT_EQ(render("a\r\nb"), (Rows{"a ", "aa", "  ", " b", "bb", "  "}));
+    EXPECT_EQ(render("a\n\rb"), (Rows{"a ", "aa", "  ", "? b", "?bb", "?  "}));
+}
+
+TEST_F(HandMadeFont, FormatLineGivesOneLineAtATime) {
+    load("flf2a$ 3 3 2 -1 0 0 0", {{0, {"?", "?", "?"}}});
+    Options options;
+    options.max_line_width = 6;
+    options.alignment = Options::Alignment::right;
+    const InternalOptions resolved = InternalOptions::init(font_->headers, options);
+    const Formatter formatter = font_->formatter();
+    test_support::CountingResource memory;
+    {
+        Formatter::CodepointCursor cursor("a b\r\nc");
+        std::vector<Rows> lines;
+        while (true) {
+            auto line = formatter.formatLine(&memory, cursor, resolved);
+            ASSERT_TRUE(line);
+            if (!*line) break;
+            EXPECT_TRUE((*line)->owned());
+            lines.emplace_back((*line)->lines().begin(), (*line)->lines().end());
+        }
+        // Each line is composed, cleared of hardblanks and aligned; the line break is consumed
+        // whole, so the second line does not start with a drawn LF.
+        EXPECT_EQ(lines, (std::vector<Rows>{{" a   b", " aa bb", "      "},
+                                            {"     c", "     c", "      "}}));
+    }
+    EXPECT_EQ(memory.outstanding(), 0u);
 }
 
 TEST_F(HandMadeFont, DroppedGlyphTakesItsSpacesAlong) {

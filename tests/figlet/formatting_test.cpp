@@ -194,6 +194,29 @@ TEST(HorizontalComposition, BuiltInFontPairs) {
     EXPECT_EQ(hi->lines()[1], " | || (_)");  // '|' and '(' share a column and give '('
 }
 
+TEST(CompositionDeathTest, BrokenPreconditionsStop) {
+    const Block two(Rows{"a", "b"});
+    const Block one(Rows{"x"});
+    const InternalOptions options = optionsFor(0, 2);
+    test_support::CountingResource memory;
+    test_support::CountingResource other;
+    EXPECT_DEATH(
+        {
+            Char line = two.copied(&memory);
+            (void)formatting::addCharHorizontal(&memory, line, one.wrapped(), options);
+        },
+        "invariant violated: blocks of different heights composed side by side");
+    EXPECT_DEATH(
+        {
+            Char line = two.copied(&memory);
+            (void)formatting::addCharHorizontal(&other, line, two.wrapped(), options);
+        },
+        "invariant violated: composing into a block of another allocator");
+    EXPECT_DEATH((void)formatting::smushAmountVertical(one.wrapped(), two.wrapped(),
+                                                       optionsFor(v_fitting, 2)),
+                 "invariant violated: stacked blocks shorter than the font's height");
+}
+
 TEST(VerticalComposition, Modes) {
     const Block upper(Rows{"ab ", "a  "});
     const Block lower(Rows{"  c", " cc"});
