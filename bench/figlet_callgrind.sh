@@ -3,12 +3,12 @@
 # benchmark text (10,000 lines of 8 to 12 letters and digits) and on ten times as much, with the
 # ratio of the two costs (10 means perfectly linear). Exits 1 when a figure is over its budget.
 #
-# Usage: bench/figlet_callgrind.sh [BUILD_DIR]   (default build/release; needs valgrind, python3)
+# Usage: bench/figlet_callgrind.sh [BUILD_DIR]   (default build/bench; needs valgrind, python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/release}
+build=${1:-build/bench}
 program=$build/bench/figlet_format_text
-[[ -x $program ]] || { echo "build $program first (cmake --workflow --preset release)" >&2; exit 1; }
+[[ -x $program ]] || { echo "build $program first (cmake --workflow --preset bench)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

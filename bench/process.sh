@@ -6,13 +6,13 @@
 # --install-hyperfine the script installs it first (apt-get; never used by CI).
 #
 # Usage: bench/process.sh [--install-hyperfine] [--runs N] [BINARY]
-#   BINARY defaults to build/release/sysbanner (built by the release preset).
+#   BINARY defaults to build/bench/sysbanner (the bench preset builds it as release does).
 # Exits 1 when a figure is over its budget.
 set -euo pipefail
 
 install=0
 runs=2000
-binary=build/release/sysbanner
+binary=build/bench/sysbanner
 while [ $# -gt 0 ]; do
     case "$1" in
         --install-hyperfine) install=1 ;;
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
 done
 
 if [ ! -x "$binary" ]; then
-    echo "no program at $binary: build it first (cmake --workflow --preset release)" >&2
+    echo "no program at $binary: build it first (cmake --workflow --preset bench)" >&2
     exit 2
 fi
 if [ "$install" = 1 ] && ! command -v hyperfine >/dev/null; then

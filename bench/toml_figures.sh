@@ -6,7 +6,7 @@
 #   bench/toml_figures.sh GENERATOR [BUILD_DIR]
 #
 # GENERATOR is a script called as `GENERATOR SIZE OUTPUT` that writes a document of SIZE bytes
-# (for example 1MB). BUILD_DIR is the release build (default build/release).
+# (for example 1MB). BUILD_DIR is the benchmark build (default build/bench).
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -14,9 +14,9 @@ if [ $# -lt 1 ]; then
     exit 2
 fi
 generator=$1
-build=${2:-build/release}
+build=${2:-build/bench}
 program=$build/bench/toml_parse
-[ -x "$program" ] || { echo "$program not built (cmake --preset release)" >&2; exit 1; }
+[ -x "$program" ] || { echo "$program not built (cmake --workflow --preset bench)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Everything that must pass, from scratch: the release and the ASan + UBSan builds with every
-# test in each, the fuzz targets for a minute each on their corpora, and clang-tidy.
+# Everything that must pass, from scratch: the formatting of every C++ file, the release and the
+# ASan + UBSan builds with every test in each, the benchmark build, the fuzz targets for a
+# minute each on their corpora, and clang-tidy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every tracked C++ file exactly as .clang-format has it; `clang-format-14 -i FILE` fixes one.
+if ! git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format-14 --dry-run -Werror; then
+    echo "formatting differs: run clang-format-14 -i on the files above" >&2
+    exit 1
+fi
+echo "clang-format: every C++ file formatted"
 
 rm -rf build
 cmake --workflow --preset release
 cmake --workflow --preset asan
+cmake --workflow --preset bench
 
 cmake --preset fuzz
 cmake --build --preset fuzz

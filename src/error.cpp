@@ -48,19 +48,6 @@ util::unexpected<Error> passOn(Error error, util::SourceLocation where) noexcept
 
 namespace {
 
-// The compiler records source files by the path it was given. Shorten those inside this
-// source tree to their path from its root, as a developer would name them.
-std::string_view treePath(const char* file) noexcept {
-    constexpr std::string_view self = __FILE__;
-    constexpr std::string_view self_in_tree = "src/error.cpp";
-    std::string_view path = file;
-    if (self.size() >= self_in_tree.size() && self.ends_with(self_in_tree)) {
-        std::string_view root = self.substr(0, self.size() - self_in_tree.size());
-        if (!root.empty() && path.starts_with(root)) path.remove_prefix(root.size());
-    }
-    return path;
-}
-
 // The report is put together in a fixed buffer: it must not need memory, since running out
 // of it is one of the things it reports. A report longer than the buffer goes out in pieces.
 class ReportWriter {
@@ -113,7 +100,9 @@ void writeReport(const Error& error, int fd) noexcept {
     for (std::size_t i = 0; i < error.trace_len; ++i) {
         const util::SourceLocation& place = error.trace[i];
         out.add("    at ");
-        out.add(treePath(place.file));
+        // Files of this tree are named by their path in it: the build maps the tree's root
+        // away (-fmacro-prefix-map).
+        out.add(place.file);
         out.add(":");
         out.addNumber(place.line);
         out.add(" in ");

@@ -10,7 +10,8 @@
 
 namespace app::formatters::fig {
 
-// The built-in font text, exactly as the font file holds it (no terminator).
+// The built-in font text, exactly as src/formatters/small.flf holds it (no terminator). The
+// definition is generated from that file at build time (cmake/embed_text.cmake).
 extern const std::string_view font_buffer;
 
 // Loads the built-in font, renders `text` with the font's own layout at most 80 columns wide,

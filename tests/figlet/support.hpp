@@ -10,14 +10,18 @@
 
 namespace figlet_test {
 
-inline std::string readFixture(std::string_view name) {
-    std::ifstream in(std::string(SYSBANNER_FIXTURES) + "/" + std::string(name), std::ios::binary);
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The built-in font, as the program carries it.
+inline std::string readFixture(std::string_view name) {
+    return readFile(std::string(SYSBANNER_FIXTURES) + "/" + std::string(name));
+}
+
+// The built-in font: the file the program's font_buffer is made from.
 inline const std::string& smallFont() {
-    static const std::string text = readFixture("small.flf");
+    static const std::string text = readFile(SYSBANNER_FONT_FILE);
     return text;
 }
 
