@@ -3,43 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "toml/array.hpp"
 #include "toml/float.hpp"
 #include "toml/integer.hpp"
+#include "toml/string.hpp"
 #include "toml/table.hpp"
 
 namespace toml {
-
-namespace value {
-
-void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
-    switch (kind_) {
-        case Kind::string:
-            parser::releaseText(alloc, asString());
-            break;
-        case Kind::array: {
-            ValueList* list = word_.array;
-            for (const Value& element : *list) element.deinit(alloc);
-            list->releaseStorage(alloc);
-            ValueList::destroy(alloc, list);
-            break;
-        }
-        case Kind::table: {
-            Table* table = word_.table;
-            table::deinitTableRecursively(*table);
-            Table::destroy(alloc, table);
-            break;
-        }
-        case Kind::integer:
-        case Kind::float_:
-        case Kind::boolean:
-        case Kind::date:
-        case Kind::time:
-        case Kind::datetime:
-            break;
-    }
-}
-
-}  // namespace value
 
 // ValueList
 
@@ -333,6 +303,34 @@ void Table::destroy(std::pmr::memory_resource* alloc, Table* table) noexcept {
 
 namespace toml::value {
 
+void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
+    switch (kind_) {
+        case Kind::string:
+            parser::releaseText(alloc, asString());
+            break;
+        case Kind::array: {
+            ValueList* list = word_.array;
+            for (const Value& element : *list) element.deinit(alloc);
+            list->releaseStorage(alloc);
+            ValueList::destroy(alloc, list);
+            break;
+        }
+        case Kind::table: {
+            Table* table = word_.table;
+            table::deinitTableRecursively(*table);
+            Table::destroy(alloc, table);
+            break;
+        }
+        case Kind::integer:
+        case Kind::float_:
+        case Kind::boolean:
+        case Kind::date:
+        case Kind::time:
+        case Kind::datetime:
+            break;
+    }
+}
+
 util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) noexcept {
     using Result = std::optional<Value>;
     parser::Context work = ctx;
@@ -374,6 +372,39 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
     if (!time) return util::unexpected(time.error());
     if (*time) return commit(Value::makeTime(**time));
     return Result{};
+}
+
+util::expected<Value, Error> parse(parser::Context& ctx) {
+    return parse(ctx, 0);
+}
+
+util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth) {
+    if (!ctx.input.empty()) {
+        switch (ctx.input.front()) {
+            case '"':
+            case '\'': {
+                auto text = string::parse(ctx);
+                if (!text) return util::unexpected(text.error());
+                return Value::makeString(**text);
+            }
+            case '{': {
+                auto table = table::parseInlineTable(ctx, depth);
+                if (!table) return util::unexpected(table.error());
+                return Value::makeTable(**table);
+            }
+            case '[': {
+                auto list = array::parse(ctx, depth);
+                if (!list) return util::unexpected(list.error());
+                return Value::makeArray(**list);
+            }
+            default:
+                break;
+        }
+    }
+    auto scalar = parseScalar(ctx);
+    if (!scalar) return util::unexpected(scalar.error());
+    if (!*scalar) return util::unexpected(Error::CannotParseValue);
+    return **scalar;
 }
 
 }  // namespace toml::value

@@ -225,6 +225,13 @@ constexpr std::optional<bool> interpretBool(std::string_view text) noexcept {
 // leaves the context unchanged; a value moves it past what was read.
 util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) noexcept;
 
+// One value of any kind at the cursor; the caller has skipped the blanks before it. Errors:
+// CannotParseValue (the context at the would-be value's first byte), OutOfMemory,
+// NestingTooDeep, and those of the string, scalar, array and inline-table readers.
+util::expected<Value, Error> parse(parser::Context& ctx);
+// `depth`: arrays and inline tables that enclose the value.
+util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth);
+
 }  // namespace value
 
 // A growable list of values in document order. It records no allocator: appending and

@@ -1,0 +1,34 @@
+#include "toml/key_value_pair.hpp"
+
+#include "toml/spaces.hpp"
+
+namespace toml::key_value_pair {
+
+util::expected<KeyValuePair, Error> parse(parser::Context& ctx) {
+    return parse(ctx, 0);
+}
+
+util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth) {
+    KeyValuePair pair;
+    auto read = parseInto(ctx, depth, pair);
+    if (!read) return util::unexpected(read.error());
+    return pair;
+}
+
+util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyValuePair& pair) {
+    auto key = key::parse(ctx);
+    if (!key) return util::unexpected(key.error());
+    pair.key = *key;
+    spaces::skipSpaces(ctx);
+    if (ctx.input.empty() || ctx.input.front() != '=') {
+        return util::unexpected(Error::UnexpectedToken);
+    }
+    ctx.advanceInLine(1);
+    spaces::skipSpaces(ctx);
+    auto value = value::parse(ctx, depth);
+    if (!value) return util::unexpected(value.error());
+    pair.value = *value;
+    return {};
+}
+
+}  // namespace toml::key_value_pair
