@@ -2,6 +2,7 @@
 
 #include "toml/comment.hpp"
 #include "toml/nesting.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::array {
 
@@ -16,15 +17,15 @@ util::expected<std::optional<ValueList*>, Error> parse(parser::Context& ctx, uns
     comment::skipSpacesAndComments(ctx);
 
     auto created = ValueList::create(ctx.alloc);
-    if (!created) return util::unexpected(created.error());
+    UTIL_PASS_ON(created);
     ValueList* list = *created;
     // On failure the list and its elements stay in the arena, which is released as a whole.
     for (;;) {
         if (!ctx.input.empty() && ctx.input.front() == ']') break;
         auto element = value::parse(ctx, depth + 1);
-        if (!element) return util::unexpected(element.error());
+        UTIL_PASS_ON(element);
         auto appended = list->append(ctx.alloc, *element);
-        if (!appended) return util::unexpected(appended.error());
+        UTIL_PASS_ON(appended);
         comment::skipSpacesAndComments(ctx);
         if (ctx.input.empty()) return util::unexpected(Error::UnexpectedToken);
         const char c = ctx.input.front();

@@ -1,6 +1,7 @@
 #include "toml/key_value_pair.hpp"
 
 #include "toml/spaces.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::key_value_pair {
 
@@ -11,13 +12,13 @@ util::expected<KeyValuePair, Error> parse(parser::Context& ctx) {
 util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth) {
     KeyValuePair pair;
     auto read = parseInto(ctx, depth, pair);
-    if (!read) return util::unexpected(read.error());
+    UTIL_PASS_ON(read);
     return pair;
 }
 
 util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyValuePair& pair) {
     auto key = key::parse(ctx);
-    if (!key) return util::unexpected(key.error());
+    UTIL_PASS_ON(key);
     pair.key = *key;
     spaces::skipSpaces(ctx);
     if (ctx.input.empty() || ctx.input.front() != '=') {
@@ -26,7 +27,7 @@ util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyV
     ctx.advanceInLine(1);
     spaces::skipSpaces(ctx);
     auto value = value::parse(ctx, depth);
-    if (!value) return util::unexpected(value.error());
+    UTIL_PASS_ON(value);
     pair.value = *value;
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "toml/integer.hpp"
 #include "toml/spaces.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::string {
 
@@ -17,7 +18,7 @@ util::expected<std::optional<std::string_view>, Error> parse(parser::Context& ct
     const std::optional<Delimiter> delimiter = parseOpeningDelimiter(ctx);
     if (!delimiter) return std::optional<std::string_view>{};
     auto body = parseString(ctx, *delimiter);
-    if (!body) return util::unexpected(body.error());
+    UTIL_PASS_ON(body);
     return std::optional<std::string_view>{*body};
 }
 
@@ -28,7 +29,7 @@ util::expected<std::optional<std::string_view>, Error> parseSingleLine(parser::C
     if (delimiter->multiline) return util::unexpected(Error::UnexpectedMultilineString);
     ctx = copy;
     auto body = parseString(ctx, *delimiter);
-    if (!body) return util::unexpected(body.error());
+    UTIL_PASS_ON(body);
     return std::optional<std::string_view>{*body};
 }
 
@@ -146,7 +147,7 @@ util::expected<std::string_view, Error> buildString(parser::Context& ctx, Delimi
         const char c = ctx.input.front();
         if (c == delimiter.char_) {
             auto closed = parseClosingDelimiter(ctx, delimiter);
-            if (!closed) return util::unexpected(closed.error());
+            UTIL_PASS_ON(closed);
             if (*closed) {
                 // Escapes that left nothing (a line-ending backslash) need no buffer either.
                 if (text.size() == 0) return parser::copyText(ctx.alloc, run);
@@ -159,7 +160,7 @@ util::expected<std::string_view, Error> buildString(parser::Context& ctx, Delimi
         } else if (c == '\\') {
             text.append(run);
             auto escaped = parseEscaped(ctx, delimiter, text);
-            if (!escaped) return util::unexpected(escaped.error());
+            UTIL_PASS_ON(escaped);
         } else {
             // A CR or LF in a single-line body.
             return util::unexpected(Error::InvalidCharacter);
@@ -176,7 +177,7 @@ util::expected<std::string_view, Error> parseString(parser::Context& ctx, Delimi
         // The common case, a body without escapes, is copied once at its length.
         if (!ctx.input.empty() && ctx.input.front() == delimiter.char_) {
             auto closed = parseClosingDelimiter(ctx, delimiter);
-            if (!closed) return util::unexpected(closed.error());
+            UTIL_PASS_ON(closed);
             if (*closed) return parser::copyText(ctx.alloc, run);
         }
         return buildString(ctx, delimiter, run);

@@ -8,6 +8,7 @@
 #include "toml/integer.hpp"
 #include "toml/string.hpp"
 #include "toml/table.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml {
 
@@ -347,11 +348,11 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
     if (const auto b = interpretBool(token)) return commit(Value::makeBoolean(*b));
 
     const auto date_time = datetime::interpretDateTime(token);
-    if (!date_time) return util::unexpected(date_time.error());
+    UTIL_PASS_ON(date_time);
     if (*date_time) return commit(Value::makeDateTime(**date_time));
 
     const auto date = datetime::interpretDate(token);
-    if (!date) return util::unexpected(date.error());
+    UTIL_PASS_ON(date);
     if (*date) {
         // A date, one space and at least nine more bytes: the space joins a time to it.
         if (work.input.size() >= 10 && work.input.front() == ' ') {
@@ -359,7 +360,7 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
             second.next();
             const std::string_view time_token = parser::takeWhile(second, isScalarChar);
             const auto time = datetime::interpretTimeAndOffset(time_token);
-            if (!time) return util::unexpected(time.error());
+            UTIL_PASS_ON(time);
             if (!*time) return util::unexpected(Error::InvalidTime);
             work = second;
             return commit(Value::makeDateTime(
@@ -369,7 +370,7 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
     }
 
     const auto time = datetime::interpretTime(token);
-    if (!time) return util::unexpected(time.error());
+    UTIL_PASS_ON(time);
     if (*time) return commit(Value::makeTime(**time));
     return Result{};
 }
@@ -384,17 +385,17 @@ util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth) {
             case '"':
             case '\'': {
                 auto text = string::parse(ctx);
-                if (!text) return util::unexpected(text.error());
+                UTIL_PASS_ON(text);
                 return Value::makeString(**text);
             }
             case '{': {
                 auto table = table::parseInlineTable(ctx, depth);
-                if (!table) return util::unexpected(table.error());
+                UTIL_PASS_ON(table);
                 return Value::makeTable(**table);
             }
             case '[': {
                 auto list = array::parse(ctx, depth);
-                if (!list) return util::unexpected(list.error());
+                UTIL_PASS_ON(list);
                 return Value::makeArray(**list);
             }
             default:
@@ -402,7 +403,7 @@ util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth) {
         }
     }
     auto scalar = parseScalar(ctx);
-    if (!scalar) return util::unexpected(scalar.error());
+    UTIL_PASS_ON(scalar);
     if (!*scalar) return util::unexpected(Error::CannotParseValue);
     return **scalar;
 }
