@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -19,6 +18,7 @@
 #include "toml/error.hpp"
 #include "toml/parser.hpp"
 #include "util/expected.hpp"
+#include "util/invariant.hpp"
 
 namespace toml {
 
@@ -99,7 +99,7 @@ class Value {
 
     constexpr Kind kind() const noexcept { return kind_; }
 
-    // Reading a payload of another kind is a broken invariant and aborts.
+    // Reading a payload of another kind is a broken invariant and stops the program.
     constexpr std::string_view asString() const noexcept {
         expect(Kind::string);
         return {word_.text, static_cast<std::size_t>(extra())};
@@ -164,12 +164,18 @@ class Value {
     };
 
     constexpr explicit Value(Kind kind) noexcept : kind_(kind) { word_.bits = 0; }
+
+    // These run on every value made or read. Not util::check: g++ would build the source
+    // location on the hot path, ahead of the test.
     constexpr void expect(Kind kind) const noexcept {
-        if (kind_ != kind) std::abort();
+        if (kind_ != kind) [[unlikely]]
+            util::invariantViolated("a value read as another kind");
     }
 
     constexpr void setExtra(std::uint64_t bits) noexcept {
-        if (bits >> 56 != 0) std::abort();  // no text of a document is that long
+        // No text of a document is that long.
+        if (bits >> 56 != 0) [[unlikely]]
+            util::invariantViolated("a value payload wider than 56 bits");
         for (std::size_t i = 0; i < 7; ++i) extra_[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     constexpr std::uint64_t extra() const noexcept {
@@ -269,8 +275,10 @@ class ValueList {
     static void destroy(std::pmr::memory_resource* alloc, ValueList* list) noexcept;
 
   private:
+    // On every element access: tested before the location is built, as in Value.
     void check(std::size_t i) const noexcept {
-        if (i >= size_) std::abort();
+        if (i >= size_) [[unlikely]]
+            util::invariantViolated("a list index out of range");
     }
 
     value::Value* data_ = nullptr;
