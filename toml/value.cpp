@@ -6,6 +6,7 @@
 #include "toml/array.hpp"
 #include "toml/float.hpp"
 #include "toml/integer.hpp"
+#include "toml/key_hash.hpp"
 #include "toml/string.hpp"
 #include "toml/table.hpp"
 #include "util/pass_on.hpp"
@@ -64,41 +65,6 @@ void ValueList::destroy(std::pmr::memory_resource* alloc, ValueList* list) noexc
 
 namespace {
 
-// Word-at-a-time multiplicative hash: keys are short, so a few multiplications per key.
-std::uint32_t hashKey(std::string_view key) noexcept {
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = key.size() * k;
-    const char* p = key.data();
-    std::size_t n = key.size();
-    while (n >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * k;
-        h ^= h >> 29;
-        p += 8;
-        n -= 8;
-    }
-    if (n != 0) {
-        // The last 1 to 7 bytes, read without a call: two overlapping 4-byte loads, or three
-        // single bytes.
-        std::uint64_t w;
-        if (n >= 4) {
-            std::uint32_t lo, hi;
-            std::memcpy(&lo, p, 4);
-            std::memcpy(&hi, p + n - 4, 4);
-            w = std::uint64_t{lo} | std::uint64_t{hi} << 32;
-        } else {
-            w = std::uint64_t{static_cast<unsigned char>(p[0])} |
-                std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-                std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
-        }
-        h = (h ^ w) * k;
-        h ^= h >> 29;
-    }
-    h *= k;
-    return static_cast<std::uint32_t>(h >> 32);
-}
-
 bool sameKey(const Table::Entry& entry, std::string_view key) noexcept {
     return std::size_t{entry.key_size} == key.size() &&
            (key.empty() || std::memcmp(entry.key_data, key.data(), key.size()) == 0);
@@ -150,7 +116,7 @@ value::Value* Table::find(std::string_view key) noexcept {
         Entry* entry = scan(key);
         return entry == nullptr ? nullptr : &entry->value;
     }
-    const Slot slot = slots_[findSlot(key, hashKey(key))];
+    const Slot slot = slots_[findSlot(key, key_hash::hash(key))];
     return slot == 0 ? nullptr : &entries_[slot - 1].value;
 }
 
@@ -186,7 +152,10 @@ void Table::grow() {
         std::memset(static_cast<void*>(slots), 0, slot_count * sizeof(Slot));
         const std::size_t mask = slot_count - 1;
         if (slots_ == nullptr) {
-            for (std::uint32_t e = 0; e < size_; ++e) entries[e].hash = hashKey(entries[e].key());
+            const key_hash::Seed& seed = key_hash::processSeed();
+            for (std::uint32_t e = 0; e < size_; ++e) {
+                entries[e].hash = key_hash::hash(entries[e].key(), seed);
+            }
         }
         for (std::uint32_t e = 0; e < size_; ++e) {
             std::size_t i = entries[e].hash & mask;
@@ -210,7 +179,7 @@ util::expected<void, Error> Table::put(std::string_view key, value::Value value)
             return {};
         }
     } else {
-        hash = hashKey(key);
+        hash = key_hash::hash(key);
         const Slot slot = slots_[findSlot(key, hash)];
         if (slot != 0) {
             entries_[slot - 1].value = value;
@@ -226,7 +195,7 @@ util::expected<void, Error> Table::put(std::string_view key, value::Value value)
         return util::unexpected(Error::OutOfMemory);
     }
     if (slots_ != nullptr) {
-        if (!had_index) hash = hashKey(key);  // the table has just left the small form
+        if (!had_index) hash = key_hash::hash(key);  // the table has just left the small form
         entries_[size_].hash = hash;
         slots_[findSlot(key, hash)] = size_ + 1;
     }
@@ -242,7 +211,7 @@ std::optional<Table::Removed> Table::remove(std::string_view key) noexcept {
         index = static_cast<std::uint32_t>(entry - entries_);
     } else {
         const std::size_t mask = slot_count_ - 1;
-        std::size_t hole = findSlot(key, hashKey(key));
+        std::size_t hole = findSlot(key, key_hash::hash(key));
         if (slots_[hole] == 0) return std::nullopt;
         index = slots_[hole] - 1;
 

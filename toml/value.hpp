@@ -288,8 +288,10 @@ class ValueList {
 
 // A hash map from key text to value, with owned key copies compared byte for byte. The entries
 // stand in one dense array; past a few entries an open-addressing index of slots (linear
-// probing, load at most 80 %) points into it. Most tables of a document hold a handful of keys,
-// and for those a scan of the entries is both quicker than hashing and smaller than an index.
+// probing, load at most 80 %, hashed with the process's secret: toml/key_hash.hpp) points into
+// it. Most tables of a document hold a handful of keys, and for those a scan of the entries is
+// both quicker than hashing and smaller than an index. Iteration follows the entries, so its
+// order does not depend on the hash.
 class Table {
   public:
     struct Entry {
@@ -334,7 +336,8 @@ class Table {
     };
     std::optional<Removed> remove(std::string_view key) noexcept;
 
-    // Every entry once, in an order of the map's choosing.
+    // Every entry once, in an order of the map's choosing: insertion order, except that a
+    // removal moves the last entry into the removed one's place.
     std::span<Entry> entries() noexcept { return {entries_, size_}; }
     std::span<const Entry> entries() const noexcept { return {entries_, size_}; }
     Entry* begin() noexcept { return entries_; }
