@@ -23,6 +23,8 @@ Seed chooseSeed() noexcept {
     // AT_RANDOM: sixteen random bytes the kernel placed for the process; reading them costs no
     // system call.
     if (const unsigned long at = ::getauxval(AT_RANDOM); at != 0) {
+        // The auxiliary vector gives the address as an integer.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         std::memcpy(random, reinterpret_cast<const void*>(at), sizeof random);
         return derive(random[0], random[1]);
     }
