@@ -41,8 +41,8 @@ inline std::uint64_t load32(const char* p) noexcept {
     return word;
 }
 
-// The 128-bit product, its halves folded together: every bit of it depends on every bit of
-// both factors.
+// The 128-bit product, its halves folded together: the low bits, which pick the slot, then
+// depend on the high bits of both factors too.
 inline std::uint64_t foldedProduct(std::uint64_t a, std::uint64_t b) noexcept {
     __extension__ using Wide = unsigned __int128;
     const Wide product = static_cast<Wide>(a) * b;
