@@ -16,6 +16,7 @@
 #include "fuzz/bounded_resource.hpp"
 #include "fuzz/input_hash.hpp"
 #include "src/main.hpp"
+#include "toml/key_hash.hpp"
 #include "toml/root.hpp"
 
 namespace {
@@ -71,6 +72,13 @@ void parseOnce(std::string_view text, fuzz_support::BoundedResource& memory) {
 }
 
 }  // namespace
+
+// One known secret for the key hash instead of the process's own, so that an input that breaks
+// a table's index breaks it again when replayed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    toml::key_hash::testing::replaceProcessSeed({0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

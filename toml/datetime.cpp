@@ -1,6 +1,8 @@
 #include "toml/datetime.hpp"
 
 #include "toml/integer.hpp"
+#include "util/invariant.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::datetime {
 
@@ -66,7 +68,7 @@ util::expected<std::optional<Time>, Error> interpretTime(std::string_view text) 
 }
 
 util::expected<std::optional<std::int16_t>, Error> interpretOffset(std::string_view text) noexcept {
-    if (text.size() != 6) std::abort();
+    util::check(text.size() == 6, "a time offset is read from six bytes");
     if ((text[0] != '+' && text[0] != '-') || text[3] != ':') return nothing<std::int16_t>();
     const auto hours = field<std::int16_t, 16>(text, 0, 3);
     if (!hours) return util::unexpected(Error::InvalidTimeOffset);
@@ -91,14 +93,14 @@ util::expected<std::optional<TimeWithOffset>, Error> interpretTimeAndOffset(
             time_text = text.substr(0, text.size() - 1);
         } else {
             auto minutes = interpretOffset(text.substr(text.size() - 6));
-            if (!minutes) return util::unexpected(minutes.error());
+            UTIL_PASS_ON(minutes);
             if (!*minutes) return nothing<Result::value_type>();
             offset = **minutes;
             time_text = text.substr(0, text.size() - 6);
         }
     }
     auto time = interpretTime(time_text);
-    if (!time) return util::unexpected(time.error());
+    UTIL_PASS_ON(time);
     if (!*time) return nothing<Result::value_type>();
     return Result{TimeWithOffset{**time, offset}};
 }
@@ -107,10 +109,10 @@ util::expected<std::optional<DateTime>, Error> interpretDateTime(std::string_vie
     using Result = std::optional<DateTime>;
     if (text.size() < 19 || text[10] != 'T') return nothing<Result::value_type>();
     auto date = interpretDate(text.substr(0, 10));
-    if (!date) return util::unexpected(date.error());
+    UTIL_PASS_ON(date);
     if (!*date) return nothing<Result::value_type>();
     auto time = interpretTimeAndOffset(text.substr(11));
-    if (!time) return util::unexpected(time.error());
+    UTIL_PASS_ON(time);
     if (!*time) return nothing<Result::value_type>();
     return Result{DateTime{**date, (*time)->time, (*time)->offset_minutes}};
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory_resource>
 #include <string_view>
+#include <utility>
 
 #include "toml/error.hpp"
+#include "util/byte_buffer.hpp"
 #include "util/expected.hpp"
 
 namespace toml {
@@ -18,24 +20,12 @@ inline constexpr std::size_t max_file_size = std::size_t{1} << 30;
 // Owns the buffer; gives it back to its resource when destroyed.
 class FileText {
   public:
-    explicit FileText(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
-    FileText(FileText&& other) noexcept;
-    FileText& operator=(FileText&& other) noexcept;
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-    ~FileText() { release(); }
+    explicit FileText(util::ByteBuffer bytes) noexcept : bytes_(std::move(bytes)) {}
 
-    std::string_view text() const noexcept { return {data_, size_}; }
+    std::string_view text() const noexcept { return bytes_.view(); }
 
   private:
-    friend util::expected<FileText, Error> readFile(const char*, std::pmr::memory_resource*);
-    void reserve(std::size_t capacity);
-    void release() noexcept;
-
-    std::pmr::memory_resource* alloc_;
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
+    util::ByteBuffer bytes_;
 };
 
 // Opens `path` read-only (absolute, or relative to the working directory) and reads it whole,

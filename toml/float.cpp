@@ -4,8 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+
+#include "util/invariant.hpp"
 
 namespace toml::float_ {
 
@@ -179,7 +180,7 @@ double convertDecimal(const Shape& shape, bool negative) noexcept {
     if (result.ec == std::errc::result_out_of_range) {
         value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (result.ec != std::errc() || result.ptr != text + length) {
-        std::abort();  // the rewritten text is always well formed
+        util::invariantViolated("a rewritten decimal text that does not convert");
     }
     return signed_(negative, value);
 }

@@ -5,6 +5,7 @@
 
 #include "toml/spaces.hpp"
 #include "toml/string.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::key {
 
@@ -25,7 +26,7 @@ util::expected<parser::String, Error> parseBareKey(parser::Context& ctx) {
         return parser::String::fromSlice(parser::takeWhile(ctx, isBareKeyChar));
     }
     auto quoted = string::parseSingleLine(ctx);
-    if (!quoted) return util::unexpected(quoted.error());
+    UTIL_PASS_ON(quoted);
     if (*quoted) return parser::String{**quoted, true};
     return parser::String::fromSlice(parser::takeWhile(ctx, isBareKeyChar));
 }
@@ -92,7 +93,7 @@ util::expected<Key, Error> parseDotted(parser::Context& ctx, parser::String firs
             ctx.advanceInLine(1);
             spaces::skipSpaces(ctx);
             auto link = parseBareKey(ctx);
-            if (!link) return util::unexpected(link.error());
+            UTIL_PASS_ON(link);
             links.add(*link);
             spaces::skipSpaces(ctx);
         }
@@ -104,7 +105,7 @@ util::expected<Key, Error> parseDotted(parser::Context& ctx, parser::String firs
 
 util::expected<Key, Error> parse(parser::Context& ctx) {
     auto first = parseBareKey(ctx);
-    if (!first) return util::unexpected(first.error());
+    UTIL_PASS_ON(first);
     spaces::skipSpaces(ctx);
     if (ctx.input.empty()) {
         first->deinit(ctx.alloc);

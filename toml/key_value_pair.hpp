@@ -2,8 +2,11 @@
 
 #include <memory_resource>
 
+#include "toml/error.hpp"
 #include "toml/key.hpp"
+#include "toml/parser.hpp"
 #include "toml/value.hpp"
+#include "util/expected.hpp"
 
 namespace toml::key_value_pair {
 
@@ -17,5 +20,13 @@ struct KeyValuePair {
         value.deinit(alloc);
     }
 };
+
+// A key, "=" between blanks, and a value; nothing after the value is consumed. Errors:
+// UnexpectedToken (no "="), and those of key::parse and value::parse.
+util::expected<KeyValuePair, Error> parse(parser::Context& ctx);
+// `depth`: arrays and inline tables that enclose the pair.
+util::expected<KeyValuePair, Error> parse(parser::Context& ctx, unsigned depth);
+// As parse, into `pair`: the loops that read many pairs keep one.
+util::expected<void, Error> parseInto(parser::Context& ctx, unsigned depth, KeyValuePair& pair);
 
 }  // namespace toml::key_value_pair

@@ -26,6 +26,7 @@
 #include "toml/struct_mapping.hpp"
 #include "toml/table.hpp"
 #include "util/expected.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::root {
 
@@ -97,7 +98,7 @@ class Parser {
     // error leaves `error_info` as it was.
     util::expected<Parsed<Record>, Error> parseFile(const char* path) {
         auto file = readFile(path, alloc);
-        if (!file) return util::unexpected(file.error());
+        UTIL_PASS_ON(file);
         return parseString(file->text());
     }
 
@@ -115,7 +116,7 @@ util::expected<Parsed<Record>, Error> Parser<Record>::parseString(std::string_vi
     try {
         Arena arena(alloc);
         auto tree = detail::parseTree(input, arena, error_info);
-        if (!tree) return util::unexpected(tree.error());
+        UTIL_PASS_ON(tree);
 
         struct_mapping::Context ctx(arena.resource());
         Record record{};

@@ -1,45 +1,17 @@
 #include "toml/string.hpp"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <span>
 
 #include "toml/integer.hpp"
 #include "toml/spaces.hpp"
+#include "util/invariant.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::string {
-
-// TextBuilder
-
-void TextBuilder::grow(std::size_t extra) {
-    const std::size_t capacity = std::max({capacity_ * 2, size_ + extra, std::size_t{32}});
-    char* data = static_cast<char*>(alloc_->allocate(capacity, 1));
-    if (size_ != 0) std::memcpy(data, data_, size_);
-    release();
-    data_ = data;
-    capacity_ = capacity;
-}
-
-void TextBuilder::release() noexcept {
-    if (data_ != nullptr) alloc_->deallocate(data_, capacity_, 1);
-    data_ = nullptr;
-    capacity_ = 0;
-}
-
-std::string_view TextBuilder::take() {
-    std::string_view result;
-    if (size_ == capacity_) {
-        result = {data_, size_};
-        data_ = nullptr;
-        capacity_ = 0;
-    } else {
-        result = parser::copyText(alloc_, view());
-        release();
-    }
-    size_ = 0;
-    return result;
-}
 
 // Readers
 
@@ -47,7 +19,7 @@ util::expected<std::optional<std::string_view>, Error> parse(parser::Context& ct
     const std::optional<Delimiter> delimiter = parseOpeningDelimiter(ctx);
     if (!delimiter) return std::optional<std::string_view>{};
     auto body = parseString(ctx, *delimiter);
-    if (!body) return util::unexpected(body.error());
+    UTIL_PASS_ON(body);
     return std::optional<std::string_view>{*body};
 }
 
@@ -58,7 +30,7 @@ util::expected<std::optional<std::string_view>, Error> parseSingleLine(parser::C
     if (delimiter->multiline) return util::unexpected(Error::UnexpectedMultilineString);
     ctx = copy;
     auto body = parseString(ctx, *delimiter);
-    if (!body) return util::unexpected(body.error());
+    UTIL_PASS_ON(body);
     return std::optional<std::string_view>{*body};
 }
 
@@ -166,43 +138,57 @@ inline std::string_view takePlainRun(parser::Context& ctx, Delimiter delimiter) 
     return {data, n};
 }
 
+// The rest of a body that is more than one plain run, `run` being the plain bytes just
+// consumed. Only such bodies pay for a buffer. May throw std::bad_alloc.
+util::expected<std::string_view, Error> buildString(parser::Context& ctx, Delimiter delimiter,
+                                                    std::string_view run) {
+    util::ByteBuffer text(ctx.alloc, min_text_capacity);
+    for (;;) {
+        if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
+        const char c = ctx.input.front();
+        if (c == delimiter.char_) {
+            auto closed = parseClosingDelimiter(ctx, delimiter);
+            UTIL_PASS_ON(closed);
+            if (*closed) {
+                // Escapes that left nothing (a line-ending backslash) need no buffer either.
+                if (text.size() == 0) return parser::copyText(ctx.alloc, run);
+                text.append(run);
+                return text.take();
+            }
+            text.append(run);
+            text.push(c);
+            ctx.advanceInLine(1);
+        } else if (c == '\\') {
+            text.append(run);
+            auto escaped = parseEscaped(ctx, delimiter, text);
+            UTIL_PASS_ON(escaped);
+        } else {
+            // A CR or LF in a single-line body.
+            return util::unexpected(Error::InvalidCharacter);
+        }
+        run = takePlainRun(ctx, delimiter);
+    }
+}
+
 }  // namespace
 
 util::expected<std::string_view, Error> parseString(parser::Context& ctx, Delimiter delimiter) {
     try {
-        TextBuilder text(ctx.alloc);
-        for (;;) {
-            const std::string_view run = takePlainRun(ctx, delimiter);
-            if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
-            const char c = ctx.input.front();
-            if (c == delimiter.char_) {
-                auto closed = parseClosingDelimiter(ctx, delimiter);
-                if (!closed) return util::unexpected(closed.error());
-                if (*closed) {
-                    // The common case, a body without escapes, is copied once at its length.
-                    if (text.size() == 0) return parser::copyText(ctx.alloc, run);
-                    text.append(run);
-                    return text.take();
-                }
-                text.append(run);
-                text.push(c);
-                ctx.advanceInLine(1);
-            } else if (c == '\\') {
-                text.append(run);
-                auto escaped = parseEscaped(ctx, delimiter, text);
-                if (!escaped) return util::unexpected(escaped.error());
-            } else {
-                // A CR or LF in a single-line body.
-                return util::unexpected(Error::InvalidCharacter);
-            }
+        const std::string_view run = takePlainRun(ctx, delimiter);
+        // The common case, a body without escapes, is copied once at its length.
+        if (!ctx.input.empty() && ctx.input.front() == delimiter.char_) {
+            auto closed = parseClosingDelimiter(ctx, delimiter);
+            UTIL_PASS_ON(closed);
+            if (*closed) return parser::copyText(ctx.alloc, run);
         }
+        return buildString(ctx, delimiter, run);
     } catch (const std::bad_alloc&) {
         return util::unexpected(Error::OutOfMemory);
     }
 }
 
 util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimiter,
-                                         TextBuilder& text) {
+                                         util::ByteBuffer& text) {
     ctx.advanceInLine(1);  // the backslash
     if (ctx.input.empty()) return util::unexpected(Error::UnexpectedEOF);
     const char letter = ctx.input.front();
@@ -249,9 +235,9 @@ util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimit
 }
 
 util::expected<void, Error> parseUnicode(parser::Context& ctx, std::size_t digits,
-                                         TextBuilder& text) {
+                                         util::ByteBuffer& text) {
     char buffer[8];
-    if (digits > sizeof buffer) std::abort();
+    util::check(digits <= sizeof buffer, "a code point has at most eight hexadecimal digits");
     if (!parser::takeBuffer(ctx, std::span<char>(buffer, digits))) {
         return util::unexpected(Error::InvalidUnicode);
     }

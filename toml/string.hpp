@@ -5,13 +5,13 @@
 // allocated through the context's allocator at its exact length (see parser::copyText).
 
 #include <cstddef>
-#include <cstring>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
 
 #include "toml/error.hpp"
 #include "toml/parser.hpp"
+#include "util/byte_buffer.hpp"
 #include "util/expected.hpp"
 
 namespace toml::string {
@@ -23,41 +23,9 @@ struct Delimiter {
     friend constexpr bool operator==(const Delimiter&, const Delimiter&) = default;
 };
 
-// The text under construction: one growable buffer on the parse's allocator. Whatever it holds
-// is released when it goes out of scope, unless it was handed over with take().
-class TextBuilder {
-  public:
-    explicit TextBuilder(std::pmr::memory_resource* alloc) noexcept : alloc_(alloc) {}
-    TextBuilder(const TextBuilder&) = delete;
-    TextBuilder& operator=(const TextBuilder&) = delete;
-    ~TextBuilder() { release(); }
-
-    std::size_t size() const noexcept { return size_; }
-    std::string_view view() const noexcept { return {data_, size_}; }
-
-    // These may throw std::bad_alloc; the builder is then unchanged.
-    void append(std::string_view bytes) {
-        if (bytes.size() > capacity_ - size_) grow(bytes.size());
-        if (!bytes.empty()) std::memcpy(data_ + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
-    }
-    void push(char byte) {
-        if (size_ == capacity_) grow(1);
-        data_[size_++] = byte;
-    }
-
-    // Hands the text over at its exact length; the builder is empty afterwards.
-    std::string_view take();
-
-  private:
-    void grow(std::size_t extra);
-    void release() noexcept;
-
-    std::pmr::memory_resource* alloc_;
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
+// A text under construction grows to at least this many bytes at once: most texts with an escape
+// are short, and they then need one block only.
+inline constexpr std::size_t min_text_capacity = 32;
 
 // A string value: nothing (nothing consumed) when the current byte is no quote.
 util::expected<std::optional<std::string_view>, Error> parse(parser::Context& ctx);
@@ -82,10 +50,10 @@ util::expected<bool, Error> parseClosingDelimiter(parser::Context& ctx,
 
 // Called at a backslash of a basic string: consumes the escape and appends its bytes.
 util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimiter,
-                                         TextBuilder& text);
+                                         util::ByteBuffer& text);
 
 // Reads `digits` (4 or 8) hexadecimal digits and appends the code point as UTF-8.
 util::expected<void, Error> parseUnicode(parser::Context& ctx, std::size_t digits,
-                                         TextBuilder& text);
+                                         util::ByteBuffer& text);
 
 }  // namespace toml::string

@@ -34,6 +34,7 @@
 #include "toml/error.hpp"
 #include "toml/value.hpp"
 #include "util/expected.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::struct_mapping {
 
@@ -122,7 +123,7 @@ util::expected<void, Error> setValue(Context& ctx, std::span<R>& dest, const Val
             return util::unexpected(Error::InvalidValueType);
         }
         auto decoded = intoStruct(ctx, records[i], element.asTable());
-        if (!decoded) return decoded;
+        UTIL_PASS_ON(decoded);
     }
     dest = std::span<R>(records, n);
     return {};
@@ -140,7 +141,7 @@ util::expected<void, Error> decodeField(Context& ctx, R& dest, Table& table, con
     ctx.field_path.push_back(f.name);
     if (const Value* found = table.find(f.name)) {
         auto decoded = setValue(ctx, dest.*(f.member), *found);
-        if (!decoded) return decoded;
+        UTIL_PASS_ON(decoded);
     } else if constexpr (is_optional_v<M>) {
         dest.*(f.member) = std::nullopt;
     } else {

@@ -3,6 +3,7 @@
 #include "toml/comment.hpp"
 #include "toml/nesting.hpp"
 #include "toml/spaces.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml::table {
 
@@ -32,7 +33,7 @@ void deinitTableRecursively(Table& table) noexcept {
 util::expected<Table, Error> parseRootTable(parser::Context& ctx) {
     Table root(ctx.alloc);
     auto content = parseTableContent(ctx, root);
-    if (!content) return util::unexpected(content.error());
+    UTIL_PASS_ON(content);
     return root;
 }
 
@@ -46,16 +47,16 @@ util::expected<void, Error> parseTableContent(parser::Context& ctx, Table& root_
             const bool is_array = ctx.input.size() >= 2 && ctx.input[1] == '[';
             auto header =
                 parseTableHeader(ctx, is_array ? table_array_delimiters : table_delimiters);
-            if (!header) return util::unexpected(header.error());
+            UTIL_PASS_ON(header);
             auto designated = createTable(ctx, root_table, **header,
                                           is_array ? LeafType::table_array : LeafType::table);
-            if (!designated) return util::unexpected(designated.error());
+            UTIL_PASS_ON(designated);
             current_table = *designated;
         } else {
             auto read = key_value_pair::parseInto(ctx, 0, pair);
-            if (!read) return read;
+            UTIL_PASS_ON(read);
             auto stored = handleKeyPair(ctx, *current_table, pair);
-            if (!stored) return stored;
+            UTIL_PASS_ON(stored);
         }
         comment::skipSpacesAndComments(ctx);
     }
@@ -68,13 +69,13 @@ util::expected<std::optional<key::Key>, Error> parseTableHeader(parser::Context&
     ctx.advanceInLine(delimiters.start.size());
     spaces::skipSpaces(ctx);
     auto key = key::parse(ctx);
-    if (!key) return util::unexpected(key.error());
+    UTIL_PASS_ON(key);
     spaces::skipSpaces(ctx);
     auto end = parser::consumeString(ctx, delimiters.end);
-    if (!end) return util::unexpected(end.error());
+    UTIL_PASS_ON(end);
     spaces::skipSpaces(ctx);
     auto line_break = spaces::consumeNewLine(ctx);
-    if (!line_break) return util::unexpected(line_break.error());
+    UTIL_PASS_ON(line_break);
     return std::optional<key::Key>{*key};
 }
 
@@ -86,7 +87,7 @@ util::expected<Table*, Error> createTable(parser::Context& ctx, Table& root_tabl
     for (std::size_t i = 0; i < links.size(); ++i) {
         const bool last = i + 1 == links.size();
         auto next = tableAdvance(ctx, *table, links[i], last && leaf == LeafType::table_array);
-        if (!next) return next;
+        UTIL_PASS_ON(next);
         table = *next;
     }
     return table;
@@ -102,9 +103,9 @@ util::expected<Table*, Error> tableAdvance(parser::Context& ctx, Table& table,
                 ValueList& list = found->asArray();
                 if (new_array_item) {
                     auto created = newTable(ctx);
-                    if (!created) return created;
+                    UTIL_PASS_ON(created);
                     auto appended = list.append(ctx.alloc, Value::makeTable(*created));
-                    if (!appended) return util::unexpected(appended.error());
+                    UTIL_PASS_ON(appended);
                     return *created;
                 }
                 if (list.empty() || list[list.size() - 1].kind() != Value::Kind::table) {
@@ -117,17 +118,17 @@ util::expected<Table*, Error> tableAdvance(parser::Context& ctx, Table& table,
         }
     }
     auto created = newTable(ctx);
-    if (!created) return created;
+    UTIL_PASS_ON(created);
     Value stored = Value::makeTable(*created);
     if (new_array_item) {
         auto list = ValueList::create(ctx.alloc);
-        if (!list) return util::unexpected(list.error());
+        UTIL_PASS_ON(list);
         auto appended = (*list)->append(ctx.alloc, stored);
-        if (!appended) return util::unexpected(appended.error());
+        UTIL_PASS_ON(appended);
         stored = Value::makeArray(*list);
     }
     auto set = setValue(ctx, table, link, stored);
-    if (!set) return util::unexpected(set.error());
+    UTIL_PASS_ON(set);
     return *created;
 }
 
@@ -138,7 +139,7 @@ util::expected<void, Error> handleKeyPair(parser::Context& ctx, Table& table,
     Table* target = &table;
     for (std::size_t i = 0; i + 1 < links.size(); ++i) {
         auto next = tableAdvance(ctx, *target, links[i], false);
-        if (!next) return util::unexpected(next.error());
+        UTIL_PASS_ON(next);
         target = *next;
     }
     return setValue(ctx, *target, links.back(), pair.value);
@@ -160,15 +161,15 @@ util::expected<std::optional<Table*>, Error> parseInlineTable(parser::Context& c
     if (depth >= max_nesting_depth) return util::unexpected(Error::NestingTooDeep);
     ctx.advanceInLine(1);
     auto created = newTable(ctx);
-    if (!created) return util::unexpected(created.error());
+    UTIL_PASS_ON(created);
     Table* table = *created;
     key_value_pair::KeyValuePair pair;
     for (;;) {
         spaces::skipSpaces(ctx);
         auto read = key_value_pair::parseInto(ctx, depth + 1, pair);
-        if (!read) return util::unexpected(read.error());
+        UTIL_PASS_ON(read);
         auto stored = handleKeyPair(ctx, *table, pair);
-        if (!stored) return util::unexpected(stored.error());
+        UTIL_PASS_ON(stored);
         spaces::skipSpaces(ctx);
         if (ctx.input.empty()) return util::unexpected(Error::UnexpectedToken);
         const char c = ctx.input.front();

@@ -3,43 +3,15 @@
 #include <cstring>
 #include <new>
 
+#include "toml/array.hpp"
 #include "toml/float.hpp"
 #include "toml/integer.hpp"
+#include "toml/key_hash.hpp"
+#include "toml/string.hpp"
 #include "toml/table.hpp"
+#include "util/pass_on.hpp"
 
 namespace toml {
-
-namespace value {
-
-void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
-    switch (kind_) {
-        case Kind::string:
-            parser::releaseText(alloc, asString());
-            break;
-        case Kind::array: {
-            ValueList* list = word_.array;
-            for (const Value& element : *list) element.deinit(alloc);
-            list->releaseStorage(alloc);
-            ValueList::destroy(alloc, list);
-            break;
-        }
-        case Kind::table: {
-            Table* table = word_.table;
-            table::deinitTableRecursively(*table);
-            Table::destroy(alloc, table);
-            break;
-        }
-        case Kind::integer:
-        case Kind::float_:
-        case Kind::boolean:
-        case Kind::date:
-        case Kind::time:
-        case Kind::datetime:
-            break;
-    }
-}
-
-}  // namespace value
 
 // ValueList
 
@@ -93,41 +65,6 @@ void ValueList::destroy(std::pmr::memory_resource* alloc, ValueList* list) noexc
 
 namespace {
 
-// Word-at-a-time multiplicative hash: keys are short, so a few multiplications per key.
-std::uint32_t hashKey(std::string_view key) noexcept {
-    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = key.size() * k;
-    const char* p = key.data();
-    std::size_t n = key.size();
-    while (n >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * k;
-        h ^= h >> 29;
-        p += 8;
-        n -= 8;
-    }
-    if (n != 0) {
-        // The last 1 to 7 bytes, read without a call: two overlapping 4-byte loads, or three
-        // single bytes.
-        std::uint64_t w;
-        if (n >= 4) {
-            std::uint32_t lo, hi;
-            std::memcpy(&lo, p, 4);
-            std::memcpy(&hi, p + n - 4, 4);
-            w = std::uint64_t{lo} | std::uint64_t{hi} << 32;
-        } else {
-            w = std::uint64_t{static_cast<unsigned char>(p[0])} |
-                std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
-                std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
-        }
-        h = (h ^ w) * k;
-        h ^= h >> 29;
-    }
-    h *= k;
-    return static_cast<std::uint32_t>(h >> 32);
-}
-
 bool sameKey(const Table::Entry& entry, std::string_view key) noexcept {
     return std::size_t{entry.key_size} == key.size() &&
            (key.empty() || std::memcmp(entry.key_data, key.data(), key.size()) == 0);
@@ -179,7 +116,7 @@ value::Value* Table::find(std::string_view key) noexcept {
         Entry* entry = scan(key);
         return entry == nullptr ? nullptr : &entry->value;
     }
-    const Slot slot = slots_[findSlot(key, hashKey(key))];
+    const Slot slot = slots_[findSlot(key, key_hash::hash(key))];
     return slot == 0 ? nullptr : &entries_[slot - 1].value;
 }
 
@@ -215,7 +152,10 @@ void Table::grow() {
         std::memset(static_cast<void*>(slots), 0, slot_count * sizeof(Slot));
         const std::size_t mask = slot_count - 1;
         if (slots_ == nullptr) {
-            for (std::uint32_t e = 0; e < size_; ++e) entries[e].hash = hashKey(entries[e].key());
+            const key_hash::Seed& seed = key_hash::processSeed();
+            for (std::uint32_t e = 0; e < size_; ++e) {
+                entries[e].hash = key_hash::hash(entries[e].key(), seed);
+            }
         }
         for (std::uint32_t e = 0; e < size_; ++e) {
             std::size_t i = entries[e].hash & mask;
@@ -239,7 +179,7 @@ util::expected<void, Error> Table::put(std::string_view key, value::Value value)
             return {};
         }
     } else {
-        hash = hashKey(key);
+        hash = key_hash::hash(key);
         const Slot slot = slots_[findSlot(key, hash)];
         if (slot != 0) {
             entries_[slot - 1].value = value;
@@ -255,7 +195,7 @@ util::expected<void, Error> Table::put(std::string_view key, value::Value value)
         return util::unexpected(Error::OutOfMemory);
     }
     if (slots_ != nullptr) {
-        if (!had_index) hash = hashKey(key);  // the table has just left the small form
+        if (!had_index) hash = key_hash::hash(key);  // the table has just left the small form
         entries_[size_].hash = hash;
         slots_[findSlot(key, hash)] = size_ + 1;
     }
@@ -271,7 +211,7 @@ std::optional<Table::Removed> Table::remove(std::string_view key) noexcept {
         index = static_cast<std::uint32_t>(entry - entries_);
     } else {
         const std::size_t mask = slot_count_ - 1;
-        std::size_t hole = findSlot(key, hashKey(key));
+        std::size_t hole = findSlot(key, key_hash::hash(key));
         if (slots_[hole] == 0) return std::nullopt;
         index = slots_[hole] - 1;
 
@@ -333,6 +273,34 @@ void Table::destroy(std::pmr::memory_resource* alloc, Table* table) noexcept {
 
 namespace toml::value {
 
+void Value::deinit(std::pmr::memory_resource* alloc) const noexcept {
+    switch (kind_) {
+        case Kind::string:
+            parser::releaseText(alloc, asString());
+            break;
+        case Kind::array: {
+            ValueList* list = word_.array;
+            for (const Value& element : *list) element.deinit(alloc);
+            list->releaseStorage(alloc);
+            ValueList::destroy(alloc, list);
+            break;
+        }
+        case Kind::table: {
+            Table* table = word_.table;
+            table::deinitTableRecursively(*table);
+            Table::destroy(alloc, table);
+            break;
+        }
+        case Kind::integer:
+        case Kind::float_:
+        case Kind::boolean:
+        case Kind::date:
+        case Kind::time:
+        case Kind::datetime:
+            break;
+    }
+}
+
 util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) noexcept {
     using Result = std::optional<Value>;
     parser::Context work = ctx;
@@ -349,11 +317,11 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
     if (const auto b = interpretBool(token)) return commit(Value::makeBoolean(*b));
 
     const auto date_time = datetime::interpretDateTime(token);
-    if (!date_time) return util::unexpected(date_time.error());
+    UTIL_PASS_ON(date_time);
     if (*date_time) return commit(Value::makeDateTime(**date_time));
 
     const auto date = datetime::interpretDate(token);
-    if (!date) return util::unexpected(date.error());
+    UTIL_PASS_ON(date);
     if (*date) {
         // A date, one space and at least nine more bytes: the space joins a time to it.
         if (work.input.size() >= 10 && work.input.front() == ' ') {
@@ -361,7 +329,7 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
             second.next();
             const std::string_view time_token = parser::takeWhile(second, isScalarChar);
             const auto time = datetime::interpretTimeAndOffset(time_token);
-            if (!time) return util::unexpected(time.error());
+            UTIL_PASS_ON(time);
             if (!*time) return util::unexpected(Error::InvalidTime);
             work = second;
             return commit(Value::makeDateTime(
@@ -371,9 +339,42 @@ util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) no
     }
 
     const auto time = datetime::interpretTime(token);
-    if (!time) return util::unexpected(time.error());
+    UTIL_PASS_ON(time);
     if (*time) return commit(Value::makeTime(**time));
     return Result{};
+}
+
+util::expected<Value, Error> parse(parser::Context& ctx) {
+    return parse(ctx, 0);
+}
+
+util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth) {
+    if (!ctx.input.empty()) {
+        switch (ctx.input.front()) {
+            case '"':
+            case '\'': {
+                auto text = string::parse(ctx);
+                UTIL_PASS_ON(text);
+                return Value::makeString(**text);
+            }
+            case '{': {
+                auto table = table::parseInlineTable(ctx, depth);
+                UTIL_PASS_ON(table);
+                return Value::makeTable(**table);
+            }
+            case '[': {
+                auto list = array::parse(ctx, depth);
+                UTIL_PASS_ON(list);
+                return Value::makeArray(**list);
+            }
+            default:
+                break;
+        }
+    }
+    auto scalar = parseScalar(ctx);
+    UTIL_PASS_ON(scalar);
+    if (!*scalar) return util::unexpected(Error::CannotParseValue);
+    return **scalar;
 }
 
 }  // namespace toml::value

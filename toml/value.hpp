@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -19,6 +18,7 @@
 #include "toml/error.hpp"
 #include "toml/parser.hpp"
 #include "util/expected.hpp"
+#include "util/invariant.hpp"
 
 namespace toml {
 
@@ -99,7 +99,7 @@ class Value {
 
     constexpr Kind kind() const noexcept { return kind_; }
 
-    // Reading a payload of another kind is a broken invariant and aborts.
+    // Reading a payload of another kind is a broken invariant and stops the program.
     constexpr std::string_view asString() const noexcept {
         expect(Kind::string);
         return {word_.text, static_cast<std::size_t>(extra())};
@@ -164,12 +164,18 @@ class Value {
     };
 
     constexpr explicit Value(Kind kind) noexcept : kind_(kind) { word_.bits = 0; }
+
+    // These run on every value made or read. Not util::check: g++ would build the source
+    // location on the hot path, ahead of the test.
     constexpr void expect(Kind kind) const noexcept {
-        if (kind_ != kind) std::abort();
+        if (kind_ != kind) [[unlikely]]
+            util::invariantViolated("a value read as another kind");
     }
 
     constexpr void setExtra(std::uint64_t bits) noexcept {
-        if (bits >> 56 != 0) std::abort();  // no text of a document is that long
+        // No text of a document is that long.
+        if (bits >> 56 != 0) [[unlikely]]
+            util::invariantViolated("a value payload wider than 56 bits");
         for (std::size_t i = 0; i < 7; ++i) extra_[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     constexpr std::uint64_t extra() const noexcept {
@@ -225,6 +231,13 @@ constexpr std::optional<bool> interpretBool(std::string_view text) noexcept {
 // leaves the context unchanged; a value moves it past what was read.
 util::expected<std::optional<Value>, Error> parseScalar(parser::Context& ctx) noexcept;
 
+// One value of any kind at the cursor; the caller has skipped the blanks before it. Errors:
+// CannotParseValue (the context at the would-be value's first byte), OutOfMemory,
+// NestingTooDeep, and those of the string, scalar, array and inline-table readers.
+util::expected<Value, Error> parse(parser::Context& ctx);
+// `depth`: arrays and inline tables that enclose the value.
+util::expected<Value, Error> parse(parser::Context& ctx, unsigned depth);
+
 }  // namespace value
 
 // A growable list of values in document order. It records no allocator: appending and
@@ -262,8 +275,10 @@ class ValueList {
     static void destroy(std::pmr::memory_resource* alloc, ValueList* list) noexcept;
 
   private:
+    // On every element access: tested before the location is built, as in Value.
     void check(std::size_t i) const noexcept {
-        if (i >= size_) std::abort();
+        if (i >= size_) [[unlikely]]
+            util::invariantViolated("a list index out of range");
     }
 
     value::Value* data_ = nullptr;
@@ -273,8 +288,10 @@ class ValueList {
 
 // A hash map from key text to value, with owned key copies compared byte for byte. The entries
 // stand in one dense array; past a few entries an open-addressing index of slots (linear
-// probing, load at most 80 %) points into it. Most tables of a document hold a handful of keys,
-// and for those a scan of the entries is both quicker than hashing and smaller than an index.
+// probing, load at most 80 %, hashed with the process's secret: toml/key_hash.hpp) points into
+// it. Most tables of a document hold a handful of keys, and for those a scan of the entries is
+// both quicker than hashing and smaller than an index. Iteration follows the entries, so its
+// order does not depend on the hash.
 class Table {
   public:
     struct Entry {
@@ -319,7 +336,8 @@ class Table {
     };
     std::optional<Removed> remove(std::string_view key) noexcept;
 
-    // Every entry once, in an order of the map's choosing.
+    // Every entry once, in an order of the map's choosing: insertion order, except that a
+    // removal moves the last entry into the removed one's place.
     std::span<Entry> entries() noexcept { return {entries_, size_}; }
     std::span<const Entry> entries() const noexcept { return {entries_, size_}; }
     Entry* begin() noexcept { return entries_; }

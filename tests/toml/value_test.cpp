@@ -102,8 +102,11 @@ TEST(Values, EmptyArrayReleasesItsObject) {
     EXPECT_EQ(counting.outstanding(), 0u);
 }
 
-TEST(Values, WrongKindAborts) {
-    EXPECT_DEATH((void)Value::makeInteger(1).asString(), "");
+TEST(Values, BrokenInvariantsStop) {
+    EXPECT_DEATH((void)Value::makeInteger(1).asString(),
+                 "invariant violated: a value read as another kind");
+    ValueList list;
+    EXPECT_DEATH((void)list[0], "invariant violated: a list index out of range");
 }
 
 TEST(Tables, PutReplacesTheValueAndKeepsTheFirstKey) {
