@@ -29,10 +29,4 @@ std::string_view ByteBuffer::take() {
     return bytes;
 }
 
-void ByteBuffer::release() noexcept {
-    if (data_ != nullptr) alloc_->deallocate(data_, capacity_, 1);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-}
-
 }  // namespace util

@@ -64,7 +64,11 @@ class ByteBuffer {
     std::string_view take();
 
     // Gives the block back; the buffer is empty afterwards.
-    void release() noexcept;
+    void release() noexcept {
+        if (data_ != nullptr) alloc_->deallocate(data_, capacity_, 1);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
 
   private:
     void grow(std::size_t extra);

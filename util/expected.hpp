@@ -4,10 +4,11 @@
 // and runs clang-tidy, does not accept libstdc++'s <expected>. This is the subset of its
 // interface that the code base uses, with the same meaning, so it builds the same everywhere.
 
-#include <cstdlib>
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "util/invariant.hpp"
 
 namespace util {
 
@@ -55,9 +56,9 @@ class [[nodiscard]] expected {
     constexpr bool has_value() const noexcept { return state_.index() == 0; }
     constexpr explicit operator bool() const noexcept { return has_value(); }
 
-    constexpr T& value() & { return *check(std::get_if<0>(&state_)); }
-    constexpr const T& value() const& { return *check(std::get_if<0>(&state_)); }
-    constexpr T&& value() && { return std::move(*check(std::get_if<0>(&state_))); }
+    constexpr T& value() & { return *unwrap(std::get_if<0>(&state_)); }
+    constexpr const T& value() const& { return *unwrap(std::get_if<0>(&state_)); }
+    constexpr T&& value() && { return std::move(*unwrap(std::get_if<0>(&state_))); }
 
     constexpr T& operator*() & { return value(); }
     constexpr const T& operator*() const& { return value(); }
@@ -65,8 +66,8 @@ class [[nodiscard]] expected {
     constexpr T* operator->() { return &value(); }
     constexpr const T* operator->() const { return &value(); }
 
-    constexpr const E& error() const& { return *check(std::get_if<1>(&state_)); }
-    constexpr E& error() & { return *check(std::get_if<1>(&state_)); }
+    constexpr const E& error() const& { return *unwrap(std::get_if<1>(&state_)); }
+    constexpr E& error() & { return *unwrap(std::get_if<1>(&state_)); }
 
     template <class U>
     constexpr T value_or(U&& other) const& {
@@ -75,8 +76,9 @@ class [[nodiscard]] expected {
 
   private:
     template <class P>
-    static constexpr P* check(P* p) {
-        if (p == nullptr) std::abort();  // the wrong alternative was unwrapped
+    static constexpr P* unwrap(P* p) noexcept {
+        if (p == nullptr) [[unlikely]]
+            invariantViolated("expected: the alternative it does not hold was unwrapped");
         return p;
     }
 
@@ -97,11 +99,13 @@ class [[nodiscard]] expected<void, E> {
     constexpr bool has_value() const noexcept { return !has_error_; }
     constexpr explicit operator bool() const noexcept { return has_value(); }
     constexpr void value() const {
-        if (has_error_) std::abort();
+        if (has_error_) [[unlikely]]
+            invariantViolated("expected: the value of an error was unwrapped");
     }
     constexpr void operator*() const noexcept {}
     constexpr const E& error() const& {
-        if (!has_error_) std::abort();
+        if (!has_error_) [[unlikely]]
+            invariantViolated("expected: the error of a value was unwrapped");
         return error_;
     }
 
