@@ -26,8 +26,8 @@ InternalOptions InternalOptions::init(const Headers& headers, Options options) n
     o.alignment = options.alignment.value_or(
         o.print_direction == Options::PrintDirection::left_to_right ? Options::Alignment::left
                                                                     : Options::Alignment::right);
-    util::check(options.max_line_width >= headers.max_length,
-                "max_char_width must not be greater than max_line_width!");
+    UTIL_CHECK(options.max_line_width >= headers.max_length,
+               "max_char_width must not be greater than max_line_width!");
     o.horizontal_layout_mode = modeOf(o.horizontal_layout_rules.smushing_default,
                                       o.horizontal_layout_rules.fitting_default);
     o.vertical_layout_mode =

@@ -137,7 +137,7 @@ util::expected<void, Error> Parser::parseOrCheckCharImpl(std::span<std::string_v
     // `buf` may be shorter than `height` only when the text has fewer lines left (see
     // parseCharAlloc); a row is stored only after its line was read, so it always fits.
     const auto store = [&buf](std::size_t i, std::string_view row) noexcept {
-        util::check(i < buf.size(), "glyph row stored past its row array");
+        UTIL_CHECK(i < buf.size(), "glyph row stored past its row array");
         buf[i] = row;
     };
     const auto first = parseLine(*line, height == 1);

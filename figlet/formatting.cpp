@@ -56,8 +56,8 @@ char mergeVertical(char upper, char lower, const InternalOptions& options) noexc
     if (upper == ' ') return lower;
     if (lower == ' ') return upper;
     const std::optional<char> merged = smushing::smushVertical(upper, lower, options);
-    util::check(merged.has_value(),
-                "vertical overlap brought together two characters that do not smush");
+    UTIL_CHECK(merged.has_value(),
+               "vertical overlap brought together two characters that do not smush");
     return *merged;
 }
 
@@ -130,8 +130,7 @@ template <class Strategy>
 std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::string_view> rows_a,
                              std::span<const std::string_view> rows_b,
                              const InternalOptions& options, TrimmedRows* trimmed) noexcept {
-    util::check(rows_a.size() == rows_b.size(),
-                "blocks of different heights composed side by side");
+    UTIL_CHECK(rows_a.size() == rows_b.size(), "blocks of different heights composed side by side");
     const bool keep = trimmed != nullptr && rows_a.size() <= TrimmedRows::capacity;
     const bool fitting = options.horizontal_layout_mode == InternalOptions::LayoutMode::fitting;
 
@@ -201,8 +200,7 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, const
                                                  std::span<const std::string_view> rows_b,
                                                  const InternalOptions& options) {
     const std::span<const std::string_view> rows_a = rows.lines();
-    util::check(rows_a.size() == rows_b.size(),
-                "blocks of different heights composed side by side");
+    UTIL_CHECK(rows_a.size() == rows_b.size(), "blocks of different heights composed side by side");
     TrimmedRows trimmed;
     const std::size_t smush_amount =
         options.horizontal_layout_mode == InternalOptions::LayoutMode::full_size
@@ -216,8 +214,8 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, const
         const std::string_view trimmed_a = trimmed.kept ? trimmed.a(r) : strategy.trimA(line_a);
         const std::string_view trimmed_b = trimmed.kept ? trimmed.b(r) : strategy.trimB(rows_b[r]);
         const auto [first, second] = strategy.populateOrder(trimmed_a, trimmed_b);
-        util::check(first.size() <= new_width && second.size() <= new_width,
-                    "glyph rows wider than the composed line");
+        UTIL_CHECK(first.size() <= new_width && second.size() <= new_width,
+                   "glyph rows wider than the composed line");
         const bool a_first = first.data() == trimmed_a.data() && first.size() == trimmed_a.size();
         const bool overlap = first.size() + second.size() > new_width;
         char shared = ' ';
@@ -228,8 +226,8 @@ util::expected<void, AddCharError> addHorizontal(const Strategy& strategy, const
                     ? std::optional<char>(trimmed.shared[r])
                     : smushing::smushHorizontal(strategy.aSmushChar(trimmed_a),
                                                 strategy.bSmushChar(trimmed_b), options);
-            util::check(first.size() + second.size() == new_width + 1 && smushed.has_value(),
-                        "glyphs overlap further than their characters smush");
+            UTIL_CHECK(first.size() + second.size() == new_width + 1 && smushed.has_value(),
+                       "glyphs overlap further than their characters smush");
             shared = *smushed;
         }
         // The first row in output order goes to the start, the second ends at the last column,
@@ -369,7 +367,7 @@ std::size_t smushAmountHorizontal(const Char& a, const Char& b,
 util::expected<void, AddCharError> addCharHorizontal(std::pmr::memory_resource* alloc, Char& a,
                                                      const Char& b,
                                                      const InternalOptions& options) noexcept {
-    util::check(a.resource() == alloc, "composing into a block of another allocator");
+    UTIL_CHECK(a.resource() == alloc, "composing into a block of another allocator");
     const BlockRows rows{&a, alloc};
     try {
         return withStrategy(options.ctx, [&](const auto& strategy) {
@@ -455,8 +453,8 @@ std::size_t smushAmountVertical(const Char& a, const Char& b,
     const std::size_t height = options.height;
     const auto rows_a = a.lines();
     const auto rows_b = b.lines();
-    util::check(rows_a.size() >= height && rows_b.size() == height,
-                "stacked blocks shorter than the font's height");
+    UTIL_CHECK(rows_a.size() >= height && rows_b.size() == height,
+               "stacked blocks shorter than the font's height");
     if (height > StackedRows::capacity)
         return verticalAmount(SpanRows{rows_a, rows_b}, b.width(), options);
     StackedRows rows;
@@ -473,7 +471,7 @@ std::size_t smushAmountVertical(const Char& a, const Char& b,
 util::expected<void, Error> addCharVertical(std::pmr::memory_resource* alloc, Char& a,
                                             const Char& b,
                                             const InternalOptions& options) noexcept {
-    util::check(a.resource() == alloc, "stacking onto a block of another allocator");
+    UTIL_CHECK(a.resource() == alloc, "stacking onto a block of another allocator");
     const std::size_t smush_amount = smushAmountVertical(a, b, options);
     const std::size_t height = options.height;
     const auto rows_b = b.lines();

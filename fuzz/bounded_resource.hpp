@@ -7,10 +7,11 @@
 // the n-th request and every later one, so that each input also walks one failure path.
 
 #include <cstddef>
-#include <cstdlib>
+
 #include <limits>
 #include <memory_resource>
 #include <new>
+#include "util/invariant.hpp"
 
 namespace fuzz_support {
 
@@ -25,7 +26,7 @@ class BoundedResource final : public std::pmr::memory_resource {
     BoundedResource& operator=(const BoundedResource&) = delete;
     // Whatever is still held when the resource goes is a leak.
     ~BoundedResource() override {
-        if (outstanding_ != 0) std::abort();
+        UTIL_CHECK(outstanding_ == 0, "memory left allocated after a fuzz run");
     }
 
     // Requests served.

@@ -6,23 +6,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "figlet/DefaultFont.hpp"
 #include "figlet/Formatter.hpp"
 #include "fuzz/bounded_resource.hpp"
 #include "fuzz/input_hash.hpp"
+#include "fuzz/require.hpp"
 
 namespace {
-
-// A broken expectation about the code under test: say which, then crash for the fuzzer.
-void require(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "%s:%d: expectation failed\n", __FILE__, line);
-    std::abort();
-}
 
 void checkGlyphs(const figlet::DefaultFont& font) {
     for (std::int32_t code = -1; code <= 0x3000; ++code) {

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -17,16 +15,10 @@
 #include "figlet/Formatter.hpp"
 #include "fuzz/bounded_resource.hpp"
 #include "fuzz/input_hash.hpp"
+#include "fuzz/require.hpp"
 #include "src/formatters/fig.hpp"
 
 namespace {
-
-// A broken expectation about the code under test: say which, then crash for the fuzzer.
-void require(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "%s:%d: expectation failed\n", __FILE__, line);
-    std::abort();
-}
 
 // Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
 bool isUtf8(std::string_view text) {

@@ -7,26 +7,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 #include "fuzz/bounded_resource.hpp"
 #include "fuzz/input_hash.hpp"
+#include "fuzz/require.hpp"
 #include "src/main.hpp"
 #include "toml/key_hash.hpp"
 #include "toml/root.hpp"
 
 namespace {
-
-// A broken expectation about the code under test: say which, then crash for the fuzzer.
-void require(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "%s:%d: expectation failed\n", __FILE__, line);
-    std::abort();
-}
 
 std::uint64_t lineCount(std::string_view text) {
     std::uint64_t lines = 1;

@@ -13,7 +13,7 @@ namespace {
 void appendUnit(text::Builder& out, std::uint64_t count, std::string_view word, bool separator) {
     char digits[20];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    util::check(ec == std::errc(), "20 digits hold any 64-bit count");
+    UTIL_CHECK(ec == std::errc(), "20 digits hold any 64-bit count");
     out.append({digits, static_cast<std::size_t>(end - digits)});
     out.append(" ");
     out.append(word);

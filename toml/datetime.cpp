@@ -68,7 +68,7 @@ util::expected<std::optional<Time>, Error> interpretTime(std::string_view text) 
 }
 
 util::expected<std::optional<std::int16_t>, Error> interpretOffset(std::string_view text) noexcept {
-    util::check(text.size() == 6, "a time offset is read from six bytes");
+    UTIL_CHECK(text.size() == 6, "a time offset is read from six bytes");
     if ((text[0] != '+' && text[0] != '-') || text[3] != ':') return nothing<std::int16_t>();
     const auto hours = field<std::int16_t, 16>(text, 0, 3);
     if (!hours) return util::unexpected(Error::InvalidTimeOffset);

@@ -237,7 +237,7 @@ util::expected<void, Error> parseEscaped(parser::Context& ctx, Delimiter delimit
 util::expected<void, Error> parseUnicode(parser::Context& ctx, std::size_t digits,
                                          util::ByteBuffer& text) {
     char buffer[8];
-    util::check(digits <= sizeof buffer, "a code point has at most eight hexadecimal digits");
+    UTIL_CHECK(digits <= sizeof buffer, "a code point has at most eight hexadecimal digits");
     if (!parser::takeBuffer(ctx, std::span<char>(buffer, digits))) {
         return util::unexpected(Error::InvalidUnicode);
     }

@@ -165,17 +165,13 @@ class Value {
 
     constexpr explicit Value(Kind kind) noexcept : kind_(kind) { word_.bits = 0; }
 
-    // These run on every value made or read. Not util::check: g++ would build the source
-    // location on the hot path, ahead of the test.
     constexpr void expect(Kind kind) const noexcept {
-        if (kind_ != kind) [[unlikely]]
-            util::invariantViolated("a value read as another kind");
+        UTIL_CHECK(kind_ == kind, "a value read as another kind");
     }
 
     constexpr void setExtra(std::uint64_t bits) noexcept {
         // No text of a document is that long.
-        if (bits >> 56 != 0) [[unlikely]]
-            util::invariantViolated("a value payload wider than 56 bits");
+        UTIL_CHECK(bits >> 56 == 0, "a value payload wider than 56 bits");
         for (std::size_t i = 0; i < 7; ++i) extra_[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     constexpr std::uint64_t extra() const noexcept {
@@ -275,11 +271,7 @@ class ValueList {
     static void destroy(std::pmr::memory_resource* alloc, ValueList* list) noexcept;
 
   private:
-    // On every element access: tested before the location is built, as in Value.
-    void check(std::size_t i) const noexcept {
-        if (i >= size_) [[unlikely]]
-            util::invariantViolated("a list index out of range");
-    }
+    void check(std::size_t i) const noexcept { UTIL_CHECK(i < size_, "a list index out of range"); }
 
     value::Value* data_ = nullptr;
     std::uint32_t size_ = 0;

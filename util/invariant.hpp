@@ -13,11 +13,12 @@ namespace util {
 [[noreturn]] void invariantViolated(const char* message,
                                     SourceLocation where = SourceLocation::current()) noexcept;
 
-// Stops the program through invariantViolated unless `condition` holds.
-constexpr void check(bool condition, const char* message,
-                     SourceLocation where = SourceLocation::current()) noexcept {
-    if (!condition) [[unlikely]]
-        invariantViolated(message, where);
-}
-
 }  // namespace util
+
+// Stops the program through util::invariantViolated unless `condition` holds. A macro, so that
+// the place is only put together on the failing path: hot loops pay for the test alone.
+#define UTIL_CHECK(condition, message)          \
+    do {                                        \
+        if (!(condition)) [[unlikely]]          \
+            ::util::invariantViolated(message); \
+    } while (false)

@@ -22,7 +22,7 @@ std::size_t twoDecimals(double value, std::span<char, max_decimal_size> out) noe
     char sci[32];
     auto [sci_end, ec] =
         std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
-    util::check(ec == std::errc(), "shortest digits of a finite double fit in 32 bytes");
+    UTIL_CHECK(ec == std::errc(), "shortest digits of a finite double fit in 32 bytes");
     char digits[17];
     std::size_t digit_count = 0;
     const char* p = sci;
