@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process cost of the default run (no argument), loader and start-up included:
-#   1. instructions executed, counted by valgrind's callgrind; the budget is 400,000;
+#   1. instructions executed, counted by valgrind's callgrind; the budget is 300,000;
 #   2. wall time side by side with /bin/true; the budget is 1.2 times its time.
 # Wall time uses hyperfine when it is installed, else a timed loop of runs. With
 # --install-hyperfine the script installs it first (apt-get; never used by CI).
@@ -43,8 +43,8 @@ if command -v valgrind >/dev/null; then
     fi
     instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/valgrind.log")
     verdict=within
-    if [ "$instructions" -gt 400000 ]; then verdict=OVER; status=1; fi
-    printf 'instructions, default run: %d (budget 400000: %s)\n' "$instructions" "$verdict"
+    if [ "$instructions" -gt 300000 ]; then verdict=OVER; status=1; fi
+    printf 'instructions, default run: %d (budget 300000: %s)\n' "$instructions" "$verdict"
 else
     echo "instructions: valgrind is not installed (apt-get install valgrind)"
 fi
