@@ -10,8 +10,8 @@ namespace util {
 
 // Writes "invariant violated: MESSAGE at FILE:LINE in FUNCTION" and a stack trace to standard
 // error, then aborts.
-[[noreturn]] void invariantViolated(const char* message,
-                                    SourceLocation where = SourceLocation::current()) noexcept;
+[[noreturn, gnu::cold]] void invariantViolated(
+    const char* message, SourceLocation where = SourceLocation::current()) noexcept;
 
 }  // namespace util
 
