@@ -146,8 +146,8 @@ std::size_t horizontalAmount(const Strategy& strategy, std::span<const std::stri
             trimmed->a_size[r] = trimmed_a.size();
             trimmed->b_data[r] = trimmed_b.data();
             trimmed->b_size[r] = trimmed_b.size();
+            trimmed->has_shared[r] = false;
         }
-        if (keep) trimmed->has_shared[r] = false;
         const std::size_t blanks =
             (line_a.size() - trimmed_a.size()) + (line_b.size() - trimmed_b.size());
         if (blanks >= amt) continue;
